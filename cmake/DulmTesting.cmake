@@ -1,0 +1,15 @@
+# Helpers for declaring tests: unit tests run everywhere (also under the sanitizers),
+# e2e tests drive the real programs under Xvfb.
+include(GoogleTest)
+
+# dulm_unit_test(NAME SOURCES src... LIBS lib...)
+function(dulm_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES LABELS unit
+    DISCOVERY_TIMEOUT 60)
+endfunction()

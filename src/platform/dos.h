@@ -1,0 +1,47 @@
+// The run-time library's DOS and console services in their Linux forms.
+#pragma once
+
+namespace dos {
+
+// Longest file name the file system allows, with its terminating zero.
+inline constexpr int kMaxNameBytes = 256;
+
+inline constexpr int FA_NORMAL = 0;
+
+// Directory-search record; callers read only ff_name.
+struct ffblk {
+  char ff_reserved[21];  // the search's own state between steps
+  unsigned char ff_attrib;
+  unsigned short ff_ftime;
+  unsigned short ff_fdate;
+  long ff_fsize;
+  char ff_name[kMaxNameBytes];
+};
+
+// The value of the variable, or null when it is not set.
+const char* getenv(const char* name);
+
+// "DIR/*.voc"-style search: regular files (links followed) whose names do not start with "."
+// and match the pattern's last component ignoring case. 0 with a name in ff_name, non-zero at
+// the end, or when the directory is missing or unreadable.
+int findfirst(const char* pattern, ffblk* block, int attrib);
+int findnext(ffblk* block);
+
+// Runs the line with /bin/sh and waits: 0 once the shell ran, non-zero when it could not start.
+int system(const char* command_line);
+
+// Shows the framebuffer, then pauses.
+void delay(unsigned milliseconds);
+
+// Waits for one key, no echo; returns at once at end of input.
+int getch();
+// Clears the text screen and homes the cursor.
+void clrscr();
+// Fixed text to standard output, shown at once.
+void printf(const char* text);
+// A line to standard error.
+void print_error(const char* text);
+// Flushes output and ends the process with the status.
+[[noreturn]] void exit(int status);
+
+}  // namespace dos

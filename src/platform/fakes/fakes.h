@@ -1,0 +1,115 @@
+// Fakes for every seam of the host, so the program's logic runs in tests without a window,
+// a terminal, a shell or a sleep.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform::fakes {
+
+// Thrown by FakeProcessEnd::exit: tests catch it to see the exit status.
+struct ProcessExit {
+  int status;
+};
+
+// Thrown when the program asks the pointer for input after the script has run out.
+struct ScriptExhausted {};
+
+class FakeDisplay : public Display {
+ public:
+  bool open(std::string& reason) override;
+  void close() override;
+  void set_visible(bool visible) override;
+  void present(const Framebuffer& frame) override;
+
+  bool open_succeeds = true;
+  std::string open_failure_reason = "no display";
+  bool is_open = false;
+  bool visible = false;
+  int presents = 0;
+};
+
+// Each scripted event is answered by one next_event call; when the script is empty,
+// next_event throws ScriptExhausted.
+class FakePointer : public PointingDevice {
+ public:
+  std::optional<InputEvent> next_event(int timeout_ms) override;
+  PointerState drop_pending() override;
+  void set_cursor_visible(bool visible) override;
+
+  void push(std::uint16_t buttons, int x_px, int y_px);
+  // A press and its release at (x, y): two events.
+  void click(int x_px, int y_px, std::uint16_t buttons = 1);
+  void push_quit();
+
+  std::deque<InputEvent> script;
+  PointerState now;  // the state after the last event handed out
+  bool cursor_visible = false;
+};
+
+class FakeConsole : public Console {
+ public:
+  void write(std::string_view text) override;
+  void write_error(std::string_view text) override;
+  void clear_screen() override;
+  void wait_key() override;
+
+  std::string output;  // everything written, with "<CLS>" where the screen was cleared
+  std::string errors;
+  int key_waits = 0;
+};
+
+class FakeClock : public Clock {
+ public:
+  void sleep_ms(int milliseconds) override;
+  std::vector<int> sleeps_ms;
+};
+
+class FakeShell : public Shell {
+ public:
+  explicit FakeShell(const FakeDisplay& display) : display_(display) {}
+  int run(const std::string& command_line) override;
+
+  struct Call {
+    std::string command_line;
+    bool window_visible;  // the display's visibility while the command ran
+  };
+  std::vector<Call> calls;
+  int result = 0;
+
+ private:
+  const FakeDisplay& display_;
+};
+
+class FakeProcessEnd : public ProcessEnd {
+ public:
+  [[noreturn]] void exit(int status) override;
+};
+
+// All fakes together, installed for the lifetime of the object (state reset on both ends).
+class FakeHost {
+ public:
+  FakeHost();
+  ~FakeHost();
+  FakeHost(const FakeHost&) = delete;
+  FakeHost& operator=(const FakeHost&) = delete;
+
+  // Takes the pointing device away: interrupt 0x33 then has no handler.
+  void remove_pointer();
+
+  FakeDisplay display;
+  FakePointer pointer;
+  FakeConsole console;
+  FakeClock clock;
+  FakeShell shell{display};
+  FakeProcessEnd process_end;
+
+ private:
+  void install();
+  bool pointer_present_ = true;
+};
+
+}  // namespace platform::fakes

@@ -1,0 +1,60 @@
+// Text on the framebuffer: stroke-font files (TRIP.CHR, LITT.CHR) and the built-in 8 × 8 font.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/framebuffer.h"
+
+namespace platform::fonts {
+
+// A parsed stroke font: per character its advance and its stroke commands.
+struct StrokeFont {
+  struct Command {
+    bool draw;  // false: move the pen, true: draw a line from the pen
+    int x;      // font units from the character's origin, x to the right
+    int y;      // font units from the baseline, y upwards
+  };
+  struct Glyph {
+    int advance = 0;
+    std::vector<Command> commands;
+  };
+  std::string name;  // the four letters of the file's font name, e.g. "LITT"
+  int first_char = 32;
+  int cap = 0;        // origin to top of capitals (positive)
+  int descender = 0;  // origin to bottom of descenders (negative)
+  std::vector<Glyph> glyphs;  // glyphs[c - first_char]
+};
+
+// Parses a stroke-font file; nullopt for anything malformed, never reading out of bounds.
+std::optional<StrokeFont> parse_stroke_font(std::span<const std::uint8_t> bytes);
+
+// Writes a stroke-font file in the classic layout (what mkchr produces).
+std::vector<std::uint8_t> serialize_stroke_font(const StrokeFont& font, std::string_view credit);
+
+// Size numbers 1 … 10 scale a stroke font by these fractions (size 4 = one pixel a unit).
+struct Scale {
+  int num, den;
+};
+Scale scale_for_size(int size);
+
+// Text with its top-left corner at (x, y) in the given size; only the strokes' pixels are set.
+void draw_stroke_text(Framebuffer& frame, const StrokeFont& font, int size, int x, int y,
+                      std::string_view text, std::uint8_t colour);
+int stroke_text_width(const StrokeFont& font, int size, std::string_view text);
+int stroke_text_height(const StrokeFont& font, int size);
+
+// The built-in 8 × 8 font: each set bit an n × n block at size n, 8n advance and height.
+void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
+                       std::uint8_t colour);
+int builtin_text_width(int size, std::string_view text);
+
+// Reads a font file by its name ("TRIP.CHR"): from the current directory, then beside the
+// executable, then from the installed data directory. nullopt when none is found or usable.
+std::optional<StrokeFont> load_font_file(const std::string& file_name);
+
+}  // namespace platform::fonts

@@ -1,0 +1,95 @@
+// The narrow interfaces behind which the host sits (display, pointing device, console, clock,
+// shell, process end), and the back-ends in use: the real ones unless a test installed fakes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/framebuffer.h"
+
+namespace platform {
+
+// Pointer input as plain values, positions already in framebuffer pixels (0 … 639, 0 … 479).
+struct PointerState {
+  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int x_px = 0;
+  int y_px = 0;
+};
+
+struct InputEvent {
+  enum class Kind { Pointer, QuitRequest };
+  Kind kind = Kind::Pointer;
+  PointerState pointer;  // the state after the event (Kind::Pointer)
+};
+
+// Where the framebuffer is shown: the SDL window, or nothing in tests.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Opens and shows the window; false with the reason when no real display could be had.
+  virtual bool open(std::string& reason) = 0;
+  virtual void close() = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void present(const Framebuffer& frame) = 0;
+};
+
+// Pointer input: SDL mouse events, or a script of states in tests.
+class PointingDevice {
+ public:
+  virtual ~PointingDevice() = default;
+  // The next input, waiting up to timeout_ms for it; nullopt when none came.
+  virtual std::optional<InputEvent> next_event(int timeout_ms) = 0;
+  // Drops input queued so far (it arrived while the window was hidden) and answers the
+  // state the device is in now.
+  virtual PointerState drop_pending() = 0;
+  virtual void set_cursor_visible(bool visible) = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void write(std::string_view text) = 0;        // standard output, unbuffered
+  virtual void write_error(std::string_view text) = 0;  // standard error
+  virtual void clear_screen() = 0;
+  virtual void wait_key() = 0;  // one key, no echo; returns at once at end of input
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void sleep_ms(int milliseconds) = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Runs the line with the command interpreter and waits for it: 0 once it ran,
+  // non-zero when it could not be started.
+  virtual int run(const std::string& command_line) = 0;
+};
+
+class ProcessEnd {
+ public:
+  virtual ~ProcessEnd() = default;
+  [[noreturn]] virtual void exit(int status) = 0;
+};
+
+struct Host {
+  Display* display = nullptr;
+  PointingDevice* pointer = nullptr;  // null: no mouse driver answers interrupt 0x33
+  Console* console = nullptr;
+  Clock* clock = nullptr;
+  Shell* shell = nullptr;
+  ProcessEnd* process_end = nullptr;
+};
+
+// The back-ends in use.
+Host& host();
+// Tests: use these back-ends from now on, with graphics and mouse driver state as at
+// program start; restore_real_host() goes back to the real ones.
+void install_host(const Host& replacement);
+void restore_real_host();
+
+}  // namespace platform
