@@ -45,8 +45,9 @@ TEST(RealClockDeathTest, QuitSignalCutsTheSleepShort) {
       {
         platform::terminal_console();  // installs the quit handlers
         signal_after(SIGTERM, milliseconds(20));
+        const auto start = steady_clock::now();
         platform::real_clock().sleep_ms(30'000);
-        std::_Exit(platform::quit_signal_received() ? 0 : 1);
+        std::_Exit(steady_clock::now() - start < std::chrono::seconds(10) ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
