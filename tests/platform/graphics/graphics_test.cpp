@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/fakes/fakes.h"
 #include "platform/fonts/fonts.h"
 #include "platform/internal.h"
-#include "test_host.h"
 
 namespace platform {
 namespace {
 
-using testing::Exited;
-using testing::TestHost;
+using fakes::FakeHost;
+using fakes::ProcessExit;
 
 int count_colour(std::uint8_t colour) {
   const auto& pixels = screen().pixels();
@@ -37,7 +37,7 @@ class GraphicsTest : public ::testing::Test {
     ASSERT_EQ(graphresult(), grOk);
   }
 
-  TestHost host;
+  FakeHost host;
 };
 
 TEST_F(GraphicsTest, RegistersOnlyItsOwnDriverRecord) {
@@ -62,7 +62,7 @@ TEST_F(GraphicsTest, StartOpensTheWindowInSixteenColourVga) {
 
 TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
   host.display.open_succeeds = false;
-  host.display.failure_reason = "cannot reach the X server";
+  host.display.open_failure_reason = "cannot reach the X server";
   int driver = DETECT;
   int mode = 0;
   initgraph(&driver, &mode, "");
@@ -79,7 +79,7 @@ TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
   int mode = 0;
   initgraph(&driver, &mode, "");
   EXPECT_EQ(graphresult(), grInvalidDriver);
-  EXPECT_EQ(host.display.opens, 0);
+  EXPECT_FALSE(host.display.is_open);
 }
 
 // Each call in turn, with graphics never started.
@@ -95,13 +95,13 @@ const std::vector<std::pair<std::string, std::function<void()>>> kDrawingCalls =
     {"setgraphmode", [] { setgraphmode(VGAHI); }},
 };
 
-void expect_bgi_error_exit(TestHost& host, const std::string& call_name,
+void expect_bgi_error_exit(FakeHost& host, const std::string& call_name,
                            const std::function<void()>& call) {
   host.console.output.clear();
   try {
     call();
     ADD_FAILURE() << call_name << " returned";
-  } catch (const Exited& exited) {
+  } catch (const ProcessExit& exited) {
     EXPECT_EQ(exited.status, 255) << call_name;
   }
   EXPECT_EQ(host.console.output, "BGI Error: Graphics not initialized (use 'initgraph')\n")

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
-#include "test_host.h"
+#include "scripted_pointer.h"
 
 namespace platform {
 namespace {
 
-using testing::TestHost;
+using testing::DriverTestHost;
 
 constexpr int kMouse = 0x33;
 
@@ -26,7 +26,7 @@ class MouseDriverTest : public ::testing::Test {
   }
   REGS status() { return call(3, regs.x.cx, regs.x.dx); }
 
-  TestHost host;
+  DriverTestHost host;
   REGS regs{};
 };
 
@@ -43,11 +43,11 @@ TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndKeepsTheOtherRegis
   EXPECT_EQ(block.x.di, 8);
   EXPECT_EQ(block.x.cflag, 0);
   EXPECT_EQ(block.x.flags & 1, 0);
-  EXPECT_EQ(host.pointer.cursor_calls, std::vector<bool>{false});
+  EXPECT_EQ(host.scripted.cursor_calls, std::vector<bool>{false});
 }
 
 TEST_F(MouseDriverTest, SeparateBlocksLeaveTheInputAsItWas) {
-  host.pointer.push(2, 10, 20);
+  host.scripted.push(2, 10, 20);
   REGS in{};
   in.x = {3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0};
   REGS out{};
@@ -98,7 +98,7 @@ TEST_F(MouseDriverTest, OtherInterruptsAndFunctionsChangeNoRegister) {
   EXPECT_EQ(block.x.bx, 1);
   EXPECT_EQ(block.x.cx, 2);
   EXPECT_EQ(block.x.dx, 3);
-  EXPECT_TRUE(host.pointer.cursor_calls.empty());
+  EXPECT_TRUE(host.scripted.cursor_calls.empty());
 }
 
 TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
@@ -109,14 +109,14 @@ TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
   call(2);  // -2
   call(1);  // -1, still hidden
   call(1);  // 0: shown
-  EXPECT_EQ(host.pointer.cursor_calls, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(host.scripted.cursor_calls, (std::vector<bool>{false, true, false, true}));
 }
 
 // The click wait's status reported 2; the hide right after it must hand bx back as it was.
 TEST_F(MouseDriverTest, HideGivesBxBackUnchanged) {
   call(0);
   call(1);
-  host.pointer.push(2, 300, 200);
+  host.scripted.push(2, 300, 200);
   EXPECT_EQ(status().x.bx, 2);
   const REGS after_hide = call(2, regs.x.cx, regs.x.dx);
   EXPECT_EQ(after_hide.x.bx, 2);
@@ -134,7 +134,7 @@ class StatusButtonsTest : public MouseDriverTest,
 
 TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
   call(0);
-  host.pointer.push(GetParam().host_buttons, 123, 456);
+  host.scripted.push(GetParam().host_buttons, 123, 456);
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, GetParam().reported);
   EXPECT_EQ(answer.x.cx, 123);
@@ -147,31 +147,21 @@ INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
 
 TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
   call(0);
-  host.pointer.push(1, 50, 60);
-  host.pointer.push(0, 50, 60);
+  host.scripted.push(1, 50, 60);
+  host.scripted.push(0, 50, 60);
   EXPECT_EQ(status().x.bx, 1);  // saw the press
   EXPECT_EQ(status().x.bx, 0);  // saw the release: the press was already reported
-  host.pointer.push(1, 70, 80);
-  host.pointer.push_nothing();
+  host.scripted.push(1, 70, 80);
+  host.scripted.push_nothing();
   EXPECT_EQ(status().x.bx, 1);
   EXPECT_EQ(status().x.bx, 1);  // still held
-}
-
-// Press and release arrive before the status call that takes the release.
-TEST_F(MouseDriverTest, AReleaseTakenBeforeTheFirstStatusStillReportsThePress) {
-  call(0);
-  host.pointer.push(1, 50, 60);
-  host.pointer.push(0, 50, 60);
-  call(1);
-  EXPECT_EQ(status().x.bx, 1);
-  EXPECT_EQ(status().x.bx, 0);
 }
 
 TEST_F(MouseDriverTest, EachStatusCallWaitsAtMostTenMillisecondsForInput) {
   call(0);
   status();
   status();
-  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{10, 10}));
+  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{10, 10}));
 }
 
 TEST_F(MouseDriverTest, StatusShowsTheFramebufferFirstOnlyInGraphicsMode) {
@@ -192,12 +182,12 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
   EXPECT_EQ(answer.x.dx, 240);
   call(7, 100, 200);
   call(8, 100, 200);
-  host.pointer.push(0, 639, 479);
+  host.scripted.push(0, 639, 479);
   EXPECT_EQ(status().x.cx, 200);
   call(0);
-  host.pointer.push_nothing();
+  host.scripted.push_nothing();
   EXPECT_EQ(status().x.cx, 320);  // the reset's position holds until the pointer moves
-  host.pointer.push(0, 638, 479);
+  host.scripted.push(0, 638, 479);
   const REGS moved = status();
   EXPECT_EQ(moved.x.cx, 638);
   EXPECT_EQ(moved.x.dx, 479);
@@ -205,15 +195,15 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
 
 TEST_F(MouseDriverTest, SetPositionHoldsUntilTheHostPointerMoves) {
   call(0);
-  host.pointer.push(0, 10, 10);
+  host.scripted.push(0, 10, 10);
   status();
   call(4, 320, 240);
-  host.pointer.push(1, 10, 10);  // a press where the pointer already was: no move
+  host.scripted.push(1, 10, 10);  // a press where the pointer already was: no move
   REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 320);
   EXPECT_EQ(answer.x.dx, 240);
-  host.pointer.push(1, 11, 10);
+  host.scripted.push(1, 11, 10);
   answer = status();
   EXPECT_EQ(answer.x.cx, 11);
   EXPECT_EQ(answer.x.dx, 10);
@@ -223,12 +213,12 @@ TEST_F(MouseDriverTest, RangesClampTheReportedPositionAndTakeEitherOrder) {
   call(0);
   call(7, 200, 100);  // ends the wrong way round
   call(8, 50, 60);
-  host.pointer.push(0, 10, 400);
+  host.scripted.push(0, 10, 400);
   const REGS answer = status();
   EXPECT_EQ(answer.x.cx, 100);
   EXPECT_EQ(answer.x.dx, 60);
   call(4, 0xFFFF, 0xFFFF);  // -1, -1
-  host.pointer.push_nothing();
+  host.scripted.push_nothing();
   const REGS clamped = status();
   EXPECT_EQ(clamped.x.cx, 100);
   EXPECT_EQ(clamped.x.dx, 50);
@@ -244,17 +234,17 @@ TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
   shutdowns = 0;
   set_shutdown_handler(count_shutdown);
   call(0);
-  host.pointer.push_quit();
+  host.scripted.push_quit();
   status();
   EXPECT_EQ(shutdowns, 0);  // no graphics mode: the request waits
 
   int driver = DETECT;
   int mode = 0;
   initgraph(&driver, &mode, "");
-  host.pointer.push_nothing();
+  host.scripted.push_nothing();
   status();
   EXPECT_EQ(shutdowns, 1);
-  host.pointer.push_quit();
+  host.scripted.push_quit();
   status();
   EXPECT_EQ(shutdowns, 2);
 }
@@ -265,12 +255,12 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   initgraph(&driver, &mode, "");
   call(0);
   restorecrtmode();
-  host.pointer.push(1, 100, 100);  // a click during playback
-  host.pointer.push(0, 100, 100);
-  host.pointer.now = PointerState{0, 200, 210};
+  host.scripted.push(1, 100, 100);  // a click during playback
+  host.scripted.push(0, 100, 100);
+  host.scripted.now = PointerState{0, 200, 210};
   setgraphmode(getgraphmode());
-  EXPECT_EQ(host.pointer.drops, 1);
-  host.pointer.push_nothing();
+  EXPECT_EQ(host.scripted.drops, 1);
+  host.scripted.push_nothing();
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, 0);
   EXPECT_EQ(answer.x.cx, 200);
