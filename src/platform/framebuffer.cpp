@@ -50,18 +50,19 @@ void draw_line(Framebuffer& frame, int x0, int y0, int x1, int y1, std::uint8_t 
   }
 }
 
-namespace {
-
-// Spans are clipped before they are walked, so far-off coordinates cost nothing.
-void draw_horizontal(Framebuffer& frame, int left, int right, int y, std::uint8_t colour) {
-  if (y < 0 || y >= kScreenHeightPx) {
+void Framebuffer::fill_span(int left, int right, int y, std::uint8_t colour) {
+  left = std::max(left, 0);
+  right = std::min(right, kScreenWidthPx - 1);
+  if (y < 0 || y >= kScreenHeightPx || left > right) {
     return;
   }
-  for (int x = std::max(left, 0); x <= std::min(right, kScreenWidthPx - 1); ++x) {
-    frame.set(x, y, colour);
-  }
+  std::memset(&pixels_[static_cast<std::size_t>(index(left, y))], colour,
+              static_cast<std::size_t>(right - left + 1));
 }
 
+namespace {
+
+// Clipped before it is walked, so far-off coordinates cost nothing.
 void draw_vertical(Framebuffer& frame, int x, int top, int bottom, std::uint8_t colour) {
   if (x < 0 || x >= kScreenWidthPx) {
     return;
@@ -81,103 +82,144 @@ void draw_rectangle(Framebuffer& frame, int left, int top, int right, int bottom
   if (top > bottom) {
     std::swap(top, bottom);
   }
-  draw_horizontal(frame, left, right, top, colour);
-  draw_horizontal(frame, left, right, bottom, colour);
+  frame.fill_span(left, right, top, colour);
+  frame.fill_span(left, right, bottom, colour);
   draw_vertical(frame, left, top, bottom, colour);
   draw_vertical(frame, right, top, bottom, colour);
 }
 
 namespace {
 
-// Scanline fill. A pixel stops it when it has the border colour or was painted already; what was
-// painted is tracked apart from the colours, so pixels that already hold the fill colour are
-// still reached and painted through.
+// Scanline fill over a mask of the rows it touches: 0 marks a pixel still open, 1 one that
+// stops the fill, because it has the border colour or was painted already. Painted pixels are
+// told apart by the mask, not by their colour, so pixels that already hold the fill colour are
+// still reached and painted through. The mask is scanned eight bytes at a time.
 class ScanlineFill {
  public:
   ScanlineFill(Framebuffer& frame, std::uint8_t border, std::uint8_t fill)
-      : frame_(frame), border_(border), fill_(fill), painted_(painted_scratch()) {}
-
-  // The scratch mask is all clear between fills; only the rows a fill touched need clearing.
-  ~ScanlineFill() {
-    if (top_row_ <= bottom_row_) {
-      std::memset(&painted_[static_cast<std::size_t>(top_row_) * kScreenWidthPx], 0,
-                  static_cast<std::size_t>(bottom_row_ - top_row_ + 1) * kScreenWidthPx);
-    }
-  }
-  ScanlineFill(const ScanlineFill&) = delete;
-  ScanlineFill& operator=(const ScanlineFill&) = delete;
+      : frame_(frame), border_(border), fill_(fill), mask_(mask_scratch()) {}
 
   void run(int seed_x, int seed_y) {
-    pending_.push_back({seed_x, seed_y});
+    pending_.push_back({seed_x, seed_x + 1, seed_y});
     while (!pending_.empty()) {
-      const Point seed = pending_.back();
+      const Run run = pending_.back();
       pending_.pop_back();
-      if (!blocked(seed.x, seed.y)) {
-        fill_span_around(seed);
-      }
+      fill_span_around(run);
     }
   }
 
  private:
-  struct Point {
-    int x, y;
+  // Open pixels [begin, end) of row y, found beside a painted span; the whole run they belong
+  // to is still open when it is taken up, or was painted meanwhile as a whole.
+  struct Run {
+    int begin, end, y;
   };
-  using Mask = std::vector<std::uint8_t>;
+  using Word = std::uint64_t;
+  static constexpr Word kLowBits = 0x0101010101010101u;
+  static constexpr Word kHighBits = 0x8080808080808080u;
+  static constexpr int kWordBytes = sizeof(Word);
+  static_assert(kScreenWidthPx % kWordBytes == 0);
 
-  // One mask for the process: the layer runs on one thread.
-  static Mask& painted_scratch() {
-    static Mask mask(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx);
+  // One mask for the process (the layer runs on one thread); rows are rebuilt on first use.
+  static std::vector<std::uint8_t>& mask_scratch() {
+    static std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidthPx) *
+                                          kScreenHeightPx);
     return mask;
   }
 
-  bool blocked(int x, int y) const {
-    return painted_[static_cast<std::size_t>(y) * kScreenWidthPx + x] != 0 ||
-           frame_.at(x, y) == border_;
+  static Word word_at(const std::uint8_t* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static bool has_open_byte(Word word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
+  // The high bit of each byte that is zero; exact per byte, as no carry crosses a byte.
+  static Word zero_bytes(Word word) {
+    constexpr Word kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((word & kLowSevenBits) + kLowSevenBits) | word) & kHighBits;
   }
 
-  void fill_span_around(Point seed) {
-    int left = seed.x;
-    while (left > 0 && !blocked(left - 1, seed.y)) {
-      --left;
+  std::uint8_t* mask_row(int y) {
+    std::uint8_t* row = &mask_[static_cast<std::size_t>(y) * kScreenWidthPx];
+    if (!row_ready_[static_cast<std::size_t>(y)]) {
+      const std::uint8_t* pixels = &frame_.pixels()[static_cast<std::size_t>(y) * kScreenWidthPx];
+      const Word border_bytes = kLowBits * border_;
+      for (int x = 0; x < kScreenWidthPx; x += kWordBytes) {
+        const Word closed = zero_bytes(word_at(pixels + x) ^ border_bytes) >> 7;
+        std::memcpy(row + x, &closed, sizeof closed);
+      }
+      row_ready_[static_cast<std::size_t>(y)] = true;
     }
-    int right = seed.x;
-    while (right < kScreenWidthPx - 1 && !blocked(right + 1, seed.y)) {
-      ++right;
+    return row;
+  }
+
+  // The first open pixel in [x, end), or end.
+  static int first_open(const std::uint8_t* row, int x, int end) {
+    while (x + kWordBytes <= end && !has_open_byte(word_at(row + x))) {
+      x += kWordBytes;
     }
-    std::memset(&painted_[static_cast<std::size_t>(seed.y) * kScreenWidthPx + left], 1,
-                static_cast<std::size_t>(right - left + 1));
-    for (int x = left; x <= right; ++x) {
-      frame_.set(x, seed.y, fill_);
+    while (x < end && row[x] != 0) {
+      ++x;
     }
-    top_row_ = std::min(top_row_, seed.y);
-    bottom_row_ = std::max(bottom_row_, seed.y);
-    if (seed.y > 0) {
-      queue_runs(left, right, seed.y - 1);
+    return x;
+  }
+
+  // The first closed pixel in [x, end), or end.
+  static int first_closed(const std::uint8_t* row, int x, int end) {
+    while (x + kWordBytes <= end && word_at(row + x) == 0) {
+      x += kWordBytes;
     }
-    if (seed.y < kScreenHeightPx - 1) {
-      queue_runs(left, right, seed.y + 1);
+    while (x < end && row[x] == 0) {
+      ++x;
+    }
+    return x;
+  }
+
+  // The leftmost pixel of the open run that ends at x.
+  static int run_start(const std::uint8_t* row, int x) {
+    while (x >= kWordBytes && word_at(row + x - kWordBytes) == 0) {
+      x -= kWordBytes;
+    }
+    while (x > 0 && row[x - 1] == 0) {
+      --x;
+    }
+    return x;
+  }
+
+  void fill_span_around(Run run) {
+    std::uint8_t* row = mask_row(run.y);
+    if (row[run.begin] != 0) {
+      return;
+    }
+    const int left = run_start(row, run.begin);
+    const int right = first_closed(row, run.end, kScreenWidthPx) - 1;
+    std::memset(row + left, 1, static_cast<std::size_t>(right - left + 1));
+    frame_.fill_span(left, right, run.y, fill_);
+    if (run.y > 0) {
+      queue_runs(left, right, run.y - 1);
+    }
+    if (run.y < kScreenHeightPx - 1) {
+      queue_runs(left, right, run.y + 1);
     }
   }
 
   // One seed for each run of open pixels in the neighbouring row along the span.
   void queue_runs(int left, int right, int y) {
-    bool in_run = false;
-    for (int x = left; x <= right; ++x) {
-      const bool open = !blocked(x, y);
-      if (open && !in_run) {
-        pending_.push_back({x, y});
-      }
-      in_run = open;
+    const std::uint8_t* row = mask_row(y);
+    const int end = right + 1;
+    for (int x = first_open(row, left, end); x < end; x = first_open(row, x, end)) {
+      const int run_end = first_closed(row, x, end);
+      pending_.push_back({x, run_end, y});
+      x = run_end;
     }
   }
 
   Framebuffer& frame_;
   std::uint8_t border_;
   std::uint8_t fill_;
-  Mask& painted_;
-  std::vector<Point> pending_;
-  int top_row_ = kScreenHeightPx;
-  int bottom_row_ = -1;
+  std::vector<std::uint8_t>& mask_;
+  std::array<bool, kScreenHeightPx> row_ready_{};
+  std::vector<Run> pending_;
 };
 
 }  // namespace

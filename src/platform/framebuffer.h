@@ -31,6 +31,8 @@ class Framebuffer {
       pixels_[index(x, y)] = colour;
     }
   }
+  // Sets the pixels left … right of row y; the part off the screen is clipped away.
+  void fill_span(int left, int right, int y, std::uint8_t colour);
   void clear(std::uint8_t colour = 0) { pixels_.fill(colour); }
   const Pixels& pixels() const { return pixels_; }
 
@@ -48,7 +50,6 @@ void draw_rectangle(Framebuffer& frame, int left, int top, int right, int bottom
 
 // 4-connected boundary fill from the seed: every pixel of the region that is not the border
 // colour takes the fill colour. A seed on the border colour or off the screen changes nothing.
-void flood_fill(Framebuffer& frame, int seed_x, int seed_y, std::uint8_t border,
-                std::uint8_t fill);
+void flood_fill(Framebuffer& frame, int seed_x, int seed_y, std::uint8_t border, std::uint8_t fill);
 
 }  // namespace platform
