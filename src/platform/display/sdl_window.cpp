@@ -70,10 +70,10 @@ std::uint32_t argb(const Rgb& colour) {
   return 0xFF000000u | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
 }
 
+// Lives to the end of the process and is not torn down at exit: after the display connection
+// is lost (Xlib then ends the process itself) a teardown would wait for the server forever.
 class SdlWindow final : public Display, public PointingDevice {
  public:
-  ~SdlWindow() override { close(); }
-
   bool open(std::string& reason) override {
     if (window_ != nullptr) {
       set_visible(true);
