@@ -1,9 +1,10 @@
-// show_fonts: opens the real window and shows the three fonts, outlines and fills, then waits
-// for a click and prints where it landed. The window test runs it under Xvfb:
-//   show_fonts [--dump FRAME.ppm]   (the framebuffer as drawn, to compare with a screenshot)
+// show_fonts: opens the real window and shows the three fonts, outlines and fills, then prints
+// where each click lands, until the given number of clicks came. The window test runs it under
+// Xvfb:   show_fonts CLICKS [FRAME.ppm]   (FRAME.ppm: the framebuffer as drawn, to compare with
+// a screenshot)
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fonts/fonts.h"
@@ -82,7 +83,12 @@ REGS mouse_call(REGS regs, unsigned short function) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* dump_path = argc == 3 && std::strcmp(argv[1], "--dump") == 0 ? argv[2] : nullptr;
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: show_fonts CLICKS [FRAME.ppm]\n");
+    return 2;
+  }
+  const int clicks_wanted = std::atoi(argv[1]);
+  const char* dump_path = argc == 3 ? argv[2] : nullptr;
   for (const char* file : {"TRIP.CHR", "LITT.CHR"}) {
     if (!platform::fonts::load_font_file(file)) {
       std::fprintf(stderr, "show_fonts: %s not found\n", file);
@@ -102,21 +108,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "show_fonts: cannot write %s\n", dump_path);
     return 1;
   }
-  std::printf("ready\n");
-  std::fflush(stdout);
 
   REGS regs = mouse_call(REGS{}, 0);
   regs = mouse_call(regs, 1);
+  int clicks = 0;
+  unsigned short buttons_before = 0;
   const auto give_up = std::chrono::steady_clock::now() + kClickWait;
-  while (std::chrono::steady_clock::now() < give_up) {
+  while (clicks < clicks_wanted && std::chrono::steady_clock::now() < give_up) {
     regs = mouse_call(regs, 3);
-    if (regs.x.bx != 0) {
+    if (regs.x.bx != 0 && buttons_before == 0) {
       std::printf("click %u at %u %u\n", regs.x.bx, regs.x.cx, regs.x.dx);
-      closegraph();
-      return 0;
+      std::fflush(stdout);
+      ++clicks;
     }
+    buttons_before = regs.x.bx;
   }
   closegraph();
-  std::fprintf(stderr, "show_fonts: no click came\n");
-  return 1;
+  if (clicks < clicks_wanted) {
+    std::fprintf(stderr, "show_fonts: only %d of %d clicks came\n", clicks, clicks_wanted);
+    return 1;
+  }
+  return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Window test under a private Xvfb: the window opens at 2x, the screenshot of it equals the
-# framebuffer scaled by exactly 2 (sharp, nearest neighbour), and a click made with xdotool
-# lands on the framebuffer pixel under the pointer.
+# Window test under a private Xvfb: the window opens at 2x; a screenshot of it equals the
+# framebuffer scaled by exactly 2 (sharp, nearest neighbour), also letterboxed after a resize;
+# clicks made with xdotool land on the framebuffer pixel under the pointer, clamped in the bars.
 #   window_e2e.sh SHOW_FONTS_BINARY SCREENSHOT.png
 set -euo pipefail
 program=$1
@@ -29,24 +29,52 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 
-"$program" --dump "$work/frame.ppm" >"$work/out" 2>&1 &
+"$program" 3 "$work/frame.ppm" >"$work/out" 2>&1 &
 program_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Sound Blaster VOC Player$" | head -n 1) ||
   fail "no window appeared: $(cat "$work/out")"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
-
-# The program shows the framebuffer at every status call; give it a few of them.
-sleep 0.5
-xwd -root -silent | convert xwd:- "png:$screenshot"
-convert "$screenshot" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/window.png"
 convert "$work/frame.ppm" -filter point -resize 200% "$work/expected.png"
-differing=$(compare -metric AE "$work/window.png" "$work/expected.png" null: 2>&1 || true)
-[ "$differing" = 0 ] || fail "$differing pixels of the window differ from the framebuffer at 2x"
 
-# Framebuffer pixel (101, 333) is window pixels 202 … 203, 666 … 667.
-xdotool mousemove --sync $((X + 203)) $((Y + 666)) click 1
+window_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# The picture at 2x, its top-left at (left, top) inside the window, against the framebuffer.
+expect_picture_at() {
+  local left=$1 top=$2 shot=$3
+  sleep 0.5 # the program shows the framebuffer at every status call; give it a few
+  xwd -root -silent | convert xwd:- "png:$shot"
+  convert "$shot" -crop "1280x960+$((X + left))+$((Y + top))" +repage "$work/picture.png"
+  local differing
+  differing=$(compare -metric AE "$work/picture.png" "$work/expected.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] || fail "$differing pixels differ from the framebuffer at 2x ($shot)"
+}
+
+click_at() {
+  xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "$3"
+  sleep 0.2
+}
+
+window_geometry
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
+expect_picture_at 0 0 "$screenshot"
+# Framebuffer pixel (101, 333) covers window pixels 202 … 203, 666 … 667.
+click_at 203 666 1
+
+# 1400 x 1000 keeps scale 2 with bars of 60 and 20 pixels.
+xdotool windowsize "$window" 1400 1000
+for _ in $(seq 50); do
+  window_geometry
+  [ "$WIDTH" = 1400 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" = 1400 ] && [ "$HEIGHT" = 1000 ] || fail "window did not resize"
+expect_picture_at 60 20 "${screenshot%.png}-letterboxed.png"
+click_at $((60 + 202)) $((20 + 667)) 1
+click_at 10 $((20 + 480)) 3 # in the left bar: clamped to column 0
+
 wait "$program_pid" || fail "program failed: $(cat "$work/out")"
 program_pid=
-grep -qx "click 1 at 101 333" "$work/out" || fail "unexpected click report: $(cat "$work/out")"
-echo "window_e2e: window 1280x960, screenshot equals the framebuffer at 2x, click mapped"
+expected_out=$'click 1 at 101 333\nclick 1 at 101 333\nclick 2 at 0 240'
+[ "$(cat "$work/out")" = "$expected_out" ] || fail "unexpected clicks: $(cat "$work/out")"
+echo "window_e2e: screenshots equal the framebuffer at 2x, clicks mapped to framebuffer pixels"
