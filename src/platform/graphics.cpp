@@ -131,6 +131,7 @@ void honour_quit_request() {
     state().shutdown_handler();
     return;
   }
+  // A program that registered no handler still ends when asked to, as Quit ends it.
   closegraph();
   host().process_end->exit(0);
 }
