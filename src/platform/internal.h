@@ -7,12 +7,12 @@
 namespace platform {
 
 // The real back-ends, created on first use.
-Display& sdl_display();              // display/sdl_window.cpp
-PointingDevice& sdl_pointer();       // display/sdl_window.cpp
-Console& terminal_console();         // console.cpp
-Clock& real_clock();                 // dos.cpp
-Shell& posix_shell();                // dos.cpp
-ProcessEnd& real_process_end();      // console.cpp
+Display& sdl_display();          // display/sdl_window.cpp
+PointingDevice& sdl_pointer();   // display/sdl_window.cpp
+Console& terminal_console();     // console.cpp
+Clock& real_clock();             // dos.cpp
+Shell& posix_shell();            // dos.cpp
+ProcessEnd& real_process_end();  // console.cpp
 
 // Shows the framebuffer on the display when a graphics mode is in force; called before
 // every wait (mouse status, delay, command run, key wait). graphics.cpp
@@ -28,5 +28,9 @@ void honour_quit_request();
 // Back to the state at program start (used when back-ends are swapped in tests).
 void reset_graphics_state();  // graphics.cpp
 void reset_mouse_state();     // mousedrv.cpp
+
+// The window is shown again: input that came while it was hidden is dropped, and the mouse
+// driver takes the pointer's state as it is now. mousedrv.cpp
+void drop_pointer_input();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,16 +19,19 @@ struct StrokeFont {
     bool draw;  // false: move the pen, true: draw a line from the pen
     int x;      // font units from the character's origin, x to the right
     int y;      // font units from the baseline, y upwards
+    bool operator==(const Command&) const = default;
   };
   struct Glyph {
     int advance = 0;
     std::vector<Command> commands;
+    bool operator==(const Glyph&) const = default;
   };
   std::string name;  // the four letters of the file's font name, e.g. "LITT"
   int first_char = 32;
-  int cap = 0;        // origin to top of capitals (positive)
-  int descender = 0;  // origin to bottom of descenders (negative)
+  int cap = 0;                // origin to top of capitals (positive)
+  int descender = 0;          // origin to bottom of descenders (negative)
   std::vector<Glyph> glyphs;  // glyphs[c - first_char]
+  bool operator==(const StrokeFont&) const = default;
 };
 
 // Parses a stroke-font file; nullopt for anything malformed, never reading out of bounds.
@@ -36,19 +40,22 @@ std::optional<StrokeFont> parse_stroke_font(std::span<const std::uint8_t> bytes)
 // Writes a stroke-font file in the classic layout (what mkchr produces).
 std::vector<std::uint8_t> serialize_stroke_font(const StrokeFont& font, std::string_view credit);
 
-// Size numbers 1 … 10 scale a stroke font by these fractions (size 4 = one pixel a unit).
+// Size numbers 1 … 10 scale a stroke font by these fractions (size 4 = one pixel a unit);
+// sizes below 1 count as 1, above 10 as 10, here and in the built-in font.
 struct Scale {
   int num, den;
 };
 Scale scale_for_size(int size);
 
 // Text with its top-left corner at (x, y) in the given size; only the strokes' pixels are set.
+// Characters outside the font's range draw nothing and advance nothing.
 void draw_stroke_text(Framebuffer& frame, const StrokeFont& font, int size, int x, int y,
                       std::string_view text, std::uint8_t colour);
 int stroke_text_width(const StrokeFont& font, int size, std::string_view text);
 int stroke_text_height(const StrokeFont& font, int size);
 
 // The built-in 8 × 8 font: each set bit an n × n block at size n, 8n advance and height.
+// Every character advances; codes outside 32 … 126 draw nothing.
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);
@@ -56,5 +63,10 @@ int builtin_text_width(int size, std::string_view text);
 // Reads a font file by its name ("TRIP.CHR"): from the current directory, then beside the
 // executable, then from the installed data directory. nullopt when none is found or usable.
 std::optional<StrokeFont> load_font_file(const std::string& file_name);
+// The folders load_font_file searches, in that order.
+std::vector<std::filesystem::path> font_search_dirs();
+// The first usable file of that name in the given folders; a rejected file is passed over.
+std::optional<StrokeFont> load_font_file(const std::string& file_name,
+                                         std::span<const std::filesystem::path> dirs);
 
 }  // namespace platform::fonts

@@ -1,0 +1,348 @@
+// The DOS services on Linux: environment, directory search, the command interpreter (/bin/sh),
+// pauses; and the real clock and shell behind them.
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/posix_host.h"
+
+extern char** environ;
+
+namespace dos {
+
+const char* getenv(const char* name) {
+  return std::getenv(name);
+}
+
+namespace {
+
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Wildcard match of a whole name: '*' any run of characters, '?' any one, the rest compared
+// ignoring ASCII case. Iterative: a '*' remembers where to resume when a later part fails.
+bool matches_ignoring_case(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+// One open search: the directory stream and the pattern its names must match.
+struct Search {
+  DIR* directory = nullptr;
+  std::string name_pattern;
+  std::uint64_t generation = 0;  // 0: the slot is free
+};
+
+// What ff_reserved holds: which slot the search lives in, and which search of that slot.
+struct SearchHandle {
+  std::uint32_t magic;
+  std::uint32_t slot;
+  std::uint64_t generation;
+};
+static_assert(sizeof(SearchHandle) <= sizeof(ffblk::ff_reserved));
+
+constexpr std::uint32_t kHandleMagic = 0x53524348;  // "SRCH"
+constexpr std::size_t kSearchSlots = 16;
+
+std::array<Search, kSearchSlots> searches;
+std::uint64_t last_generation = 0;
+
+void release(Search& search) {
+  if (search.directory != nullptr) {
+    closedir(search.directory);
+  }
+  search = Search{};
+}
+
+void store_handle(ffblk* block, std::uint32_t slot, std::uint64_t generation) {
+  const SearchHandle handle{kHandleMagic, slot, generation};
+  std::memcpy(block->ff_reserved, &handle, sizeof handle);
+}
+
+// The search the block belongs to, or null when it has none (ended, or never started).
+Search* search_of(const ffblk* block) {
+  SearchHandle handle;
+  std::memcpy(&handle, block->ff_reserved, sizeof handle);
+  if (handle.magic != kHandleMagic || handle.slot >= kSearchSlots || handle.generation == 0 ||
+      searches[handle.slot].generation != handle.generation) {
+    return nullptr;
+  }
+  return &searches[handle.slot];
+}
+
+// A free slot, or when every slot holds an abandoned search, the oldest of them.
+std::uint32_t slot_for_new_search() {
+  std::uint32_t chosen = 0;
+  for (std::uint32_t slot = 0; slot < kSearchSlots; ++slot) {
+    if (searches[slot].generation < searches[chosen].generation) {
+      chosen = slot;
+    }
+  }
+  release(searches[chosen]);
+  return chosen;
+}
+
+// True when the entry is a regular file, or a link that leads to one.
+bool is_regular_file(DIR* directory, const char* name, struct stat& info) {
+  return fstatat(dirfd(directory), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_wanted(const Search& search, const char* name) {
+  return name[0] != '.' && matches_ignoring_case(search.name_pattern, name) &&
+         std::strlen(name) < sizeof(ffblk::ff_name);
+}
+
+void fill(ffblk* block, const char* name, const struct stat& info) {
+  block->ff_attrib = FA_NORMAL;
+  block->ff_ftime = 0;
+  block->ff_fdate = 0;
+  block->ff_fsize = info.st_size > LONG_MAX ? LONG_MAX : static_cast<long>(info.st_size);
+  std::strcpy(block->ff_name, name);
+}
+
+// Steps the search to its next wanted name; at the end the search is released.
+int step(Search& search, ffblk* block) {
+  while (const dirent* entry = readdir(search.directory)) {
+    struct stat info;
+    if (is_wanted(search, entry->d_name) &&
+        is_regular_file(search.directory, entry->d_name, info)) {
+      fill(block, entry->d_name, info);
+      return 0;
+    }
+  }
+  release(search);
+  return -1;
+}
+
+}  // namespace
+
+// The pattern is a directory prefix used as it is, then a name pattern: "DIR/x*.voc" looks in
+// DIR for names starting with "x" and ending in ".voc"; no '/' means the current directory.
+// Only ordinary files are ever found, the one kind of entry the program asks for. A search
+// left unfinished keeps its slot until the table is full; then the oldest one is dropped.
+int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
+  const std::string_view whole(pattern);
+  const std::size_t slash = whole.rfind('/');
+  const std::string directory =
+      slash == std::string_view::npos ? "." : std::string(whole.substr(0, slash + 1));
+  const std::string_view name_pattern =
+      slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+
+  DIR* stream = opendir(directory.c_str());
+  if (stream == nullptr) {
+    store_handle(block, 0, 0);
+    return -1;
+  }
+  const std::uint32_t slot = slot_for_new_search();
+  searches[slot] = Search{stream, std::string(name_pattern), ++last_generation};
+  store_handle(block, slot, last_generation);
+  return step(searches[slot], block);
+}
+
+int findnext(ffblk* block) {
+  Search* search = search_of(block);
+  return search == nullptr ? -1 : step(*search, block);
+}
+
+int system(const char* command_line) {
+  platform::present_if_graphics();
+  return platform::host().shell->run(command_line);
+}
+
+void delay(unsigned milliseconds) {
+  platform::present_if_graphics();
+  platform::host().clock->sleep_ms(milliseconds > INT_MAX ? INT_MAX
+                                                          : static_cast<int>(milliseconds));
+  platform::honour_quit_request();
+}
+
+}  // namespace dos
+
+namespace platform {
+
+namespace {
+
+class RealClock : public Clock {
+ public:
+  // Sleeps the whole time through other signals; a quit request cuts it short.
+  void sleep_ms(int milliseconds) override {
+    timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR && !quit_signal_received()) {
+    }
+  }
+};
+
+// The directory the running executable lives in, or empty when it cannot be told.
+std::string executable_directory() {
+  std::array<char, PATH_MAX> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) {
+    return {};
+  }
+  const std::string_view whole(path.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = whole.rfind('/');
+  if (slash == std::string_view::npos) {
+    return {};
+  }
+  return std::string(whole.substr(0, slash == 0 ? 1 : slash));
+}
+
+// The inherited PATH, or the system's default one when none is set.
+std::string inherited_path() {
+  if (const char* path = std::getenv("PATH")) {
+    return path;
+  }
+  std::string fallback(confstr(_CS_PATH, nullptr, 0), '\0');
+  confstr(_CS_PATH, fallback.data(), fallback.size());
+  fallback.pop_back();  // confstr's terminating zero
+  return fallback;
+}
+
+// The parent's environment with PATH starting at the executable's directory.
+std::vector<std::string> child_environment() {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::strncmp(*variable, "PATH=", 5) != 0) {
+      variables.emplace_back(*variable);
+    }
+  }
+  const std::string directory = executable_directory();
+  variables.push_back("PATH=" + (directory.empty() ? "" : directory + ":") + inherited_path());
+  return variables;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// SIGINT and SIGQUIT ignored for the lifetime of the object, as system(3) does while the
+// command runs; the earlier actions come back afterwards.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved_interrupt_);
+    sigaction(SIGQUIT, &ignore, &saved_quit_);
+  }
+  ~InterruptsIgnored() {
+    sigaction(SIGINT, &saved_interrupt_, nullptr);
+    sigaction(SIGQUIT, &saved_quit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction saved_interrupt_ {};
+  struct sigaction saved_quit_ {};
+};
+
+// Spawn attributes giving the child the default SIGINT and SIGQUIT actions and no blocked
+// signals.
+class ChildSignals {
+ public:
+  ChildSignals() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~ChildSignals() { posix_spawnattr_destroy(&attributes_); }
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+void wait_for(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+int PosixShell::run(const std::string& command_line) {
+  std::fflush(nullptr);
+  std::vector<std::string> arguments_storage{shell_path_, "-c", command_line};
+  std::vector<char*> arguments = pointers_to(arguments_storage);
+  std::vector<std::string> environment_storage = child_environment();
+  std::vector<char*> environment = pointers_to(environment_storage);
+
+  const InterruptsIgnored interrupts_ignored;
+  const ChildSignals child_signals;
+  pid_t child = 0;
+  const int error = posix_spawn(&child, shell_path_.c_str(), nullptr, child_signals.get(),
+                                arguments.data(), environment.data());
+  if (error != 0) {
+    return error;
+  }
+  wait_for(child);
+  return 0;
+}
+
+Clock& real_clock() {
+  static RealClock clock;
+  return clock;
+}
+
+Shell& posix_shell() {
+  static PosixShell shell;
+  return shell;
+}
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+// int86 and the mouse driver behind interrupt 0x33: reset, show, hide, status, position, ranges.
+#include "platform/mousedrv.h"
+
+#include "platform/internal.h"
+#include "platform/mouse_rules.h"
+
+namespace platform {
+namespace {
+
+namespace rules = mouse_rules;
+
+constexpr int kMouseInterrupt = 0x33;
+constexpr std::uint16_t kDriverPresent = 0xFFFF;
+constexpr std::uint16_t kButtonCount = 3;
+constexpr std::uint16_t kCarryFlag = 0x0001;
+// How long a status call that finds no new input waits for some.
+constexpr int kStatusWait_ms = 10;
+
+struct DriverState {
+  int counter = rules::kCounterAfterReset;
+  rules::Range range_x = rules::kWholeWidth;
+  rules::Range range_y = rules::kWholeHeight;
+  int x = rules::kResetX;  // the driver's own position, clamped when reported
+  int y = rules::kResetY;
+  rules::ButtonLatch latch;
+  // Where the host pointer was last seen; -1 before any input. Only a move of the host pointer
+  // changes the driver's position, so a set position holds until the pointer really moves.
+  int host_x = -1;
+  int host_y = -1;
+};
+
+DriverState& driver() {
+  static DriverState state;
+  return state;
+}
+
+void take_pointer_state(const PointerState& pointer) {
+  DriverState& d = driver();
+  d.latch = rules::latch_after_input(d.latch, pointer.buttons);
+  if (pointer.x_px != d.host_x || pointer.y_px != d.host_y) {
+    d.x = d.host_x = pointer.x_px;
+    d.y = d.host_y = pointer.y_px;
+  }
+}
+
+void take_event(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::QuitRequest) {
+    note_quit_request();
+    honour_quit_request();
+    return;
+  }
+  take_pointer_state(event.pointer);
+}
+
+void set_host_cursor_for(int counter) {
+  host().pointer->set_cursor_visible(rules::pointer_visible(counter));
+}
+
+void reset_driver(WORDREGS& regs) {
+  const DriverState old = driver();
+  driver() = DriverState{};
+  driver().host_x = old.host_x;
+  driver().host_y = old.host_y;
+  driver().latch.down = old.latch.down;
+  set_host_cursor_for(driver().counter);
+  regs.ax = kDriverPresent;
+  regs.bx = kButtonCount;
+}
+
+void change_visibility(int new_counter) {
+  DriverState& d = driver();
+  const bool was_visible = rules::pointer_visible(d.counter);
+  d.counter = new_counter;
+  if (rules::pointer_visible(new_counter) != was_visible) {
+    set_host_cursor_for(new_counter);
+  }
+}
+
+void show_cursor() {
+  change_visibility(rules::counter_after_show(driver().counter));
+}
+
+// bx, like every register the call does not answer in, comes back as it went in.
+void hide_cursor() {
+  change_visibility(rules::counter_after_hide(driver().counter));
+}
+
+void report_status(WORDREGS& regs) {
+  present_if_graphics();
+  honour_quit_request();
+  if (const auto event = host().pointer->next_event(kStatusWait_ms)) {
+    take_event(*event);
+  }
+  DriverState& d = driver();
+  regs.bx = rules::buttons_reported(d.latch);
+  regs.cx = static_cast<std::uint16_t>(rules::clamp_to(d.range_x, d.x));
+  regs.dx = static_cast<std::uint16_t>(rules::clamp_to(d.range_y, d.y));
+  d.latch = rules::latch_after_status(d.latch);
+}
+
+void set_position(const WORDREGS& regs) {
+  driver().x = rules::coordinate_from_register(regs.cx);
+  driver().y = rules::coordinate_from_register(regs.dx);
+}
+
+void set_horizontal_range(const WORDREGS& regs) {
+  driver().range_x = rules::range_from_registers(regs.cx, regs.dx);
+}
+
+void set_vertical_range(const WORDREGS& regs) {
+  driver().range_y = rules::range_from_registers(regs.cx, regs.dx);
+}
+
+// Functions the driver does not offer leave every register as it was.
+void mouse_interrupt(WORDREGS& regs) {
+  switch (regs.ax) {
+    case 0:
+      reset_driver(regs);
+      break;
+    case 1:
+      show_cursor();
+      break;
+    case 2:
+      hide_cursor();
+      break;
+    case 3:
+      report_status(regs);
+      break;
+    case 4:
+      set_position(regs);
+      break;
+    case 7:
+      set_horizontal_range(regs);
+      break;
+    case 8:
+      set_vertical_range(regs);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void reset_mouse_state() {
+  driver() = DriverState{};
+}
+
+void drop_pointer_input() {
+  if (host().pointer != nullptr) {
+    const PointerState now = host().pointer->drop_pending();
+    driver().latch = rules::ButtonLatch{now.buttons, 0};
+    take_pointer_state(now);
+  }
+}
+
+}  // namespace platform
+
+int int86(int interrupt_number, REGS* in, REGS* out) {
+  REGS regs = *in;
+  if (interrupt_number == platform::kMouseInterrupt && platform::host().pointer != nullptr) {
+    platform::mouse_interrupt(regs.x);
+    regs.x.cflag = 0;
+    regs.x.flags = static_cast<unsigned short>(regs.x.flags & ~platform::kCarryFlag);
+  }
+  *out = regs;
+  return out->x.ax;
+}

@@ -1,0 +1,74 @@
+// Finding font files: the search order, rejected files passed over, nothing found.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "font_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::fonts::load_font_file;
+
+class FontFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/font_files_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    fs::create_directories(root_ / "first");
+    fs::create_directories(root_ / "second");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<fs::path> dirs() const { return {root_ / "first", root_ / "second"}; }
+
+  fs::path root_;
+  const std::vector<std::uint8_t> litt_ = font_tests::built_font_bytes("LITT.CHR");
+};
+
+TEST_F(FontFiles, SearchesCurrentDirectoryThenProgramThenDataDir) {
+  const auto dirs = platform::fonts::font_search_dirs();
+  ASSERT_EQ(dirs.size(), 3u);
+  EXPECT_EQ(dirs[0], fs::path("."));
+  EXPECT_EQ(dirs[1], fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(dirs[2], fs::path(DULM_DATA_DIR));
+}
+
+TEST_F(FontFiles, FirstFolderHoldingTheFileWins) {
+  auto other = platform::fonts::parse_stroke_font(litt_).value();
+  other.name = "MINE";
+  write(root_ / "first" / "LITT.CHR", platform::fonts::serialize_stroke_font(other, ""));
+  write(root_ / "second" / "LITT.CHR", litt_);
+  EXPECT_EQ(load_font_file("LITT.CHR", dirs())->name, "MINE");
+}
+
+TEST_F(FontFiles, RejectedFileIsPassedOver) {
+  write(root_ / "first" / "LITT.CHR", {litt_.begin(), litt_.begin() + 200});
+  write(root_ / "second" / "LITT.CHR", litt_);
+  EXPECT_EQ(load_font_file("LITT.CHR", dirs())->name, "LITT");
+}
+
+TEST_F(FontFiles, NothingUsableMeansNoFont) {
+  write(root_ / "first" / "LITT.CHR", {litt_.begin(), litt_.begin() + 200});
+  fs::create_directories(root_ / "second" / "LITT.CHR");  // a folder, not a file
+  EXPECT_FALSE(load_font_file("LITT.CHR", dirs()));
+  EXPECT_FALSE(load_font_file("TRIP.CHR", dirs()));
+}
+
+TEST_F(FontFiles, CurrentDirectoryIsSearched) {
+  write(root_ / "first" / "LITT.CHR", litt_);
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "first");
+  const auto font = load_font_file("LITT.CHR");
+  fs::current_path(before);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->name, "LITT");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Text placement and scaling for the built-in font and both stroke fonts, and the screen's room.
+#include <gtest/gtest.h>
+
+#include "font_test_support.h"
+
+namespace {
+
+using namespace platform::fonts;
+using font_tests::blank_frame;
+using font_tests::ink_of;
+
+constexpr std::uint8_t kInk = 15;
+
+TEST(Scale, FactorsBySizeNumber) {
+  const Scale expected[] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                            {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+  for (int size = 1; size <= 10; ++size) {
+    EXPECT_EQ(scale_for_size(size).num, expected[size - 1].num) << size;
+    EXPECT_EQ(scale_for_size(size).den, expected[size - 1].den) << size;
+  }
+  EXPECT_EQ(scale_for_size(0).num * 5, 3 * scale_for_size(0).den);
+  EXPECT_EQ(scale_for_size(11).num, 4 * scale_for_size(11).den);
+}
+
+// 'I': a stem from the baseline to the cap line; 'L': a foot at the descender line, 3 wide.
+StrokeFont stem_font() {
+  StrokeFont font;
+  font.first_char = 'I';
+  font.cap = 21;
+  font.descender = -7;
+  font.glyphs.resize('L' - 'I' + 1);
+  font.glyphs[0] = {10, {{false, 2, 0}, {true, 2, 21}}};
+  font.glyphs['L' - 'I'] = {7, {{false, 0, -7}, {true, 3, -7}}};
+  return font;
+}
+
+TEST(StrokeText, PlacementAndScalingAtSizes3To5) {
+  // Expected values follow trunc(units · factor): cap 21, descender 7, height 28, widths 10/7.
+  struct Case {
+    int size, height, stem_px, foot_px, stem_x, foot_width_px, advance_i, advance_l;
+  };
+  const Case cases[] = {
+      {3, 21, 15, 5, 1, 2, 7, 5},   // 3/4
+      {4, 28, 21, 7, 2, 3, 10, 7},  // 1
+      {5, 37, 28, 9, 2, 4, 13, 9},  // 4/3
+  };
+  const StrokeFont font = stem_font();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto frame = blank_frame();
+    const int x = 100, y = 50, baseline = y + c.height;
+    draw_stroke_text(*frame, font, c.size, x, y, "IL", kInk);
+
+    EXPECT_EQ(stroke_text_height(font, c.size), c.height);
+    EXPECT_EQ(stroke_text_width(font, c.size, "IL"), c.advance_i + c.advance_l);
+    const auto ink = ink_of(*frame, kInk);
+    EXPECT_EQ(ink.left, x + c.stem_x);
+    EXPECT_EQ(ink.right, x + c.advance_i + c.foot_width_px);
+    EXPECT_EQ(ink.bottom, baseline + c.foot_px);
+    EXPECT_EQ(ink.top, baseline - c.stem_px);
+    EXPECT_EQ(frame->at(x + c.stem_x, baseline), kInk);
+    EXPECT_EQ(frame->at(x + c.stem_x, baseline - c.stem_px), kInk);
+    EXPECT_EQ(frame->at(x + c.advance_i, baseline + c.foot_px), kInk);
+    EXPECT_EQ(ink.pixels, (c.stem_px + 1) + (c.foot_width_px + 1));
+  }
+}
+
+TEST(StrokeText, CharactersOutsideTheRangeDrawAndAdvanceNothing) {
+  const StrokeFont font = stem_font();
+  auto frame = blank_frame();
+  draw_stroke_text(*frame, font, 4, 100, 50, "A\xE9I~", kInk);
+  EXPECT_EQ(stroke_text_width(font, 4, "A\xE9I~"), 10);
+  EXPECT_EQ(ink_of(*frame, kInk).left, 102);
+  EXPECT_EQ(ink_of(*frame, kInk).pixels, 22);
+}
+
+TEST(StrokeText, ClipsAtTheScreenEdges) {
+  const StrokeFont font = stem_font();
+  auto frame = blank_frame();
+  draw_stroke_text(*frame, font, 10, 630, 400, "ILIL", kInk);
+  draw_stroke_text(*frame, font, 10, -5, -100, "IL", kInk);
+  EXPECT_GT(ink_of(*frame, kInk).pixels, 0);
+}
+
+// The examples of the placement rules, with the fonts the build made: a capital 'H' sits on
+// the baseline and reaches the cap line.
+TEST(StrokeText, BuiltFontsPlaceCapitalsOnTheBaseline) {
+  struct Case {
+    const char* file;
+    int size, y, baseline, cap_px;
+  };
+  const Case cases[] = {
+      {"TRIP.CHR", 3, 3, 24, 15},  // the title's font and size
+      {"TRIP.CHR", 4, 3, 31, 21}, {"TRIP.CHR", 5, 3, 40, 28}, {"LITT.CHR", 3, 40, 46, 5},
+      {"LITT.CHR", 4, 40, 49, 7},  // a list name, level with its item box's bottom
+      {"LITT.CHR", 5, 40, 52, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " size " + std::to_string(c.size));
+    const StrokeFont font = font_tests::built_font(c.file);
+    auto frame = blank_frame();
+    draw_stroke_text(*frame, font, c.size, 20, c.y, "H", kInk);
+    const auto ink = ink_of(*frame, kInk);
+    EXPECT_EQ(ink.bottom, c.baseline);
+    EXPECT_EQ(ink.top, c.baseline - c.cap_px);
+    EXPECT_GE(ink.left, 20);
+    EXPECT_LT(ink.right, 20 + stroke_text_width(font, c.size, "H"));
+  }
+}
+
+TEST(StrokeText, BuiltFontsDescendersReachTheDescenderLine) {
+  for (const char* file : {"TRIP.CHR", "LITT.CHR"}) {
+    const StrokeFont font = font_tests::built_font(file);
+    for (int size : {3, 4, 5}) {
+      SCOPED_TRACE(std::string(file) + " size " + std::to_string(size));
+      auto frame = blank_frame();
+      draw_stroke_text(*frame, font, size, 20, 100, "p", kInk);
+      const Scale s = scale_for_size(size);
+      const int baseline = 100 + stroke_text_height(font, size);
+      EXPECT_EQ(ink_of(*frame, kInk).bottom, baseline - font.descender * s.num / s.den);
+    }
+  }
+}
+
+// What the screen layout needs of the fonts (widths measured with the built files).
+TEST(StrokeText, LayoutRoomHolds) {
+  const StrokeFont small = font_tests::built_font("LITT.CHR");
+  const StrokeFont triplex = font_tests::built_font("TRIP.CHR");
+  // The widest 12-character name in capitals, digits and the usual marks, and a typical one.
+  EXPECT_LE(stroke_text_width(small, 4, "--------.---"), 108);
+  EXPECT_LE(stroke_text_width(small, 4, "WWWWWWWW.WWW"), 108);
+  EXPECT_LE(stroke_text_width(small, 5, "ABCDEFGH.VOC"), 119);
+  EXPECT_LE(stroke_text_height(small, 4), 15);
+  EXPECT_LT(40 + stroke_text_width(small, 5, "File to play --->"), 180);
+  EXPECT_LT(425 + stroke_text_width(small, 5, "Play"), 468);
+  EXPECT_LT(170 + stroke_text_width(triplex, 3, "Sound Blaster VOC Player"), 637 - 20);
+  const Scale title = scale_for_size(3);
+  EXPECT_LT(3 + stroke_text_height(triplex, 3) - triplex.descender * title.num / title.den, 40);
+}
+
+TEST(BuiltinText, EachSetBitBecomesABlockAtSizeN) {
+  for (int size : {1, 3, 4, 5}) {
+    SCOPED_TRACE(size);
+    auto one = blank_frame();
+    auto scaled = blank_frame();
+    draw_builtin_text(*one, 1, 0, 0, "Ag", kInk);
+    draw_builtin_text(*scaled, size, 30, 20, "Ag", kInk);
+    for (int y = 0; y < 8 * size; ++y) {
+      for (int x = 0; x < 16 * size; ++x) {
+        ASSERT_EQ(scaled->at(30 + x, 20 + y), one->at(x / size, y / size)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(ink_of(*scaled, kInk).pixels, ink_of(*one, kInk).pixels * size * size);
+    EXPECT_EQ(builtin_text_width(size, "Ag"), 16 * size);
+  }
+}
+
+TEST(BuiltinText, PrintableGlyphsAreDistinctAndOnlySpaceIsBlank) {
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (int code = 32; code <= 126; ++code) {
+    auto frame = blank_frame();
+    draw_builtin_text(*frame, 1, 0, 0, std::string(1, static_cast<char>(code)), kInk);
+    const auto ink = ink_of(*frame, kInk);
+    EXPECT_EQ(ink.pixels == 0, code == ' ') << code;
+    EXPECT_LT(ink.right, 8);
+    EXPECT_LT(ink.bottom, 8);
+    std::vector<std::uint8_t> cell;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        cell.push_back(frame->at(x, y));
+      }
+    }
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), cell), seen.end()) << "duplicate " << code;
+    seen.push_back(cell);
+  }
+}
+
+TEST(BuiltinText, OtherCodesAdvanceButDrawNothing) {
+  auto frame = blank_frame();
+  draw_builtin_text(*frame, 2, 0, 0, "\x01\x7F\xE9I", kInk);
+  EXPECT_EQ(builtin_text_width(2, "\x01\x7F\xE9I"), 64);
+  EXPECT_GE(ink_of(*frame, kInk).left, 48);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The graphics calls: driver registration, starts that fail, mode changes and the window,
+// defaults, fill styles, text styles with font fallback, and the error for drawing without a
+// graphics mode.
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fonts/fonts.h"
+#include "platform/internal.h"
+#include "test_host.h"
+
+namespace platform {
+namespace {
+
+using testing::Exited;
+using testing::TestHost;
+
+int count_colour(std::uint8_t colour) {
+  const auto& pixels = screen().pixels();
+  return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  void start() {
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+  }
+
+  TestHost host;
+};
+
+TEST_F(GraphicsTest, RegistersOnlyItsOwnDriverRecord) {
+  EXPECT_GE(registerbgidriver(EGAVGA_driver), 0);
+  const std::vector<unsigned char> copy(EGAVGA_driver, EGAVGA_driver + 8);
+  EXPECT_LT(registerbgidriver(copy.data()), 0);
+  EXPECT_LT(registerbgidriver(nullptr), 0);
+}
+
+TEST_F(GraphicsTest, StartOpensTheWindowInSixteenColourVga) {
+  int driver = DETECT;
+  int mode = -1;
+  initgraph(&driver, &mode, "");
+  EXPECT_EQ(graphresult(), grOk);
+  EXPECT_EQ(driver, VGA);
+  EXPECT_EQ(mode, VGAHI);
+  EXPECT_EQ(getgraphmode(), VGAHI);
+  EXPECT_TRUE(host.display.is_open);
+  EXPECT_TRUE(host.display.visible);
+  EXPECT_TRUE(graphics_active());
+}
+
+TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
+  host.display.open_succeeds = false;
+  host.display.failure_reason = "cannot reach the X server";
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  EXPECT_LT(driver, 0);
+  const int result = graphresult();
+  EXPECT_EQ(result, grNotDetected);
+  EXPECT_STREQ(grapherrormsg(result), "cannot reach the X server");
+  EXPECT_EQ(graphresult(), grOk);  // reading the result clears it
+  EXPECT_FALSE(graphics_active());
+}
+
+TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
+  int driver = 3;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  EXPECT_EQ(graphresult(), grInvalidDriver);
+  EXPECT_EQ(host.display.opens, 0);
+}
+
+// Each call in turn, with graphics never started.
+const std::vector<std::pair<std::string, std::function<void()>>> kDrawingCalls = {
+    {"cleardevice", [] { cleardevice(); }},
+    {"setcolor", [] { setcolor(7); }},
+    {"setfillstyle", [] { setfillstyle(SOLID_FILL, 2); }},
+    {"floodfill", [] { floodfill(1, 1, 15); }},
+    {"rectangle", [] { rectangle(1, 1, 5, 5); }},
+    {"settextstyle", [] { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }},
+    {"outtextxy", [] { outtextxy(1, 1, "Play"); }},
+    {"textwidth", [] { textwidth("Play"); }},
+    {"setgraphmode", [] { setgraphmode(VGAHI); }},
+};
+
+void expect_bgi_error_exit(TestHost& host, const std::string& call_name,
+                           const std::function<void()>& call) {
+  host.console.output.clear();
+  try {
+    call();
+    ADD_FAILURE() << call_name << " returned";
+  } catch (const Exited& exited) {
+    EXPECT_EQ(exited.status, 255) << call_name;
+  }
+  EXPECT_EQ(host.console.output, "BGI Error: Graphics not initialized (use 'initgraph')\n")
+      << call_name;
+}
+
+TEST_F(GraphicsTest, DrawingBeforeTheStartEndsTheProcessWith255) {
+  for (const auto& [name, call] : kDrawingCalls) {
+    expect_bgi_error_exit(host, name, call);
+  }
+}
+
+TEST_F(GraphicsTest, DrawingAfterAFailedStartEndsTheProcessWith255) {
+  host.display.open_succeeds = false;
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  expect_bgi_error_exit(host, "rectangle", [] { rectangle(1, 1, 5, 5); });
+}
+
+TEST_F(GraphicsTest, DrawingAfterClosegraphEndsTheProcessWith255) {
+  start();
+  closegraph();
+  expect_bgi_error_exit(host, "outtextxy", [] { outtextxy(1, 1, "Quit"); });
+}
+
+struct ModeStep {
+  std::string name;
+  std::function<void()> call;
+  bool open, visible, active;
+};
+
+TEST_F(GraphicsTest, ModeChangesShowHideAndCloseTheWindow) {
+  const ModeStep steps[] = {
+      {"initgraph", [this] { start(); }, true, true, true},
+      {"restorecrtmode", [] { restorecrtmode(); }, true, false, false},
+      {"restorecrtmode again", [] { restorecrtmode(); }, true, false, false},
+      {"setgraphmode", [] { setgraphmode(getgraphmode()); }, true, true, true},
+      {"closegraph", [] { closegraph(); }, false, false, false},
+      {"closegraph again", [] { closegraph(); }, false, false, false},
+      {"initgraph again", [this] { start(); }, true, true, true},
+  };
+  for (const ModeStep& step : steps) {
+    step.call();
+    EXPECT_EQ(host.display.is_open, step.open) << step.name;
+    EXPECT_EQ(host.display.visible, step.visible) << step.name;
+    EXPECT_EQ(graphics_active(), step.active) << step.name;
+  }
+}
+
+TEST_F(GraphicsTest, TheFramebufferIsShownOnlyWhenTheProgramWaitsInGraphicsMode) {
+  start();
+  rectangle(1, 1, 100, 100);
+  outtextxy(5, 5, "no present per drawing call");
+  EXPECT_EQ(host.display.presents, 0);
+  present_if_graphics();
+  EXPECT_EQ(host.display.presents, 1);
+  restorecrtmode();
+  present_if_graphics();
+  EXPECT_EQ(host.display.presents, 1);
+}
+
+TEST_F(GraphicsTest, SetgraphmodeWithAnotherModeIsRefused) {
+  start();
+  restorecrtmode();
+  setgraphmode(VGAHI + 1);
+  EXPECT_EQ(graphresult(), grInvalidMode);
+  EXPECT_FALSE(graphics_active());
+}
+
+// The defaults hold after initgraph and again after setgraphmode, whatever was set before.
+class DefaultsTest : public GraphicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DefaultsTest, WhiteOutlinesSolidWhiteFillBuiltInFontSizeOneBlankScreen) {
+  start();
+  if (GetParam()) {
+    setcolor(LIGHTRED);
+    setfillstyle(SOLID_FILL, GREEN);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 5);
+    rectangle(0, 0, 639, 479);
+    restorecrtmode();
+    setgraphmode(getgraphmode());
+  }
+  EXPECT_EQ(count_colour(BLACK), 640 * 480);
+  EXPECT_EQ(textwidth("abc"), 24);
+  rectangle(10, 10, 20, 20);
+  EXPECT_EQ(screen().at(10, 10), WHITE);
+  setcolor(LIGHTGRAY);
+  rectangle(10, 10, 20, 20);
+  floodfill(15, 15, LIGHTGRAY);
+  EXPECT_EQ(screen().at(15, 15), WHITE);
+  EXPECT_EQ(count_colour(WHITE), 81);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterInitgraphAndAfterSetgraphmode, DefaultsTest,
+                         ::testing::Values(false, true));
+
+TEST_F(GraphicsTest, EmptyFillPaintsTheBackgroundColourAndSolidTheFillColour) {
+  start();
+  setcolor(WHITE);
+  rectangle(10, 10, 20, 20);
+  setfillstyle(SOLID_FILL, YELLOW);
+  floodfill(15, 15, WHITE);
+  EXPECT_EQ(count_colour(YELLOW), 81);
+  setfillstyle(EMPTY_FILL, YELLOW);
+  floodfill(15, 15, WHITE);
+  EXPECT_EQ(count_colour(YELLOW), 0);
+  EXPECT_EQ(screen().at(15, 15), BLACK);
+}
+
+TEST_F(GraphicsTest, StyleValuesTheLayerDoesNotOfferAreRefusedAndChangeNothing) {
+  start();
+  setfillstyle(7, GREEN);
+  EXPECT_EQ(graphresult(), grError);
+  settextstyle(9, HORIZ_DIR, 4);
+  EXPECT_EQ(graphresult(), grError);
+  rectangle(10, 10, 20, 20);
+  floodfill(15, 15, WHITE);
+  EXPECT_EQ(screen().at(15, 15), WHITE);
+  EXPECT_EQ(textwidth("ab"), 16);
+}
+
+TEST_F(GraphicsTest, CleardeviceBlanksTheScreen) {
+  start();
+  rectangle(0, 0, 639, 479);
+  cleardevice();
+  EXPECT_EQ(count_colour(BLACK), 640 * 480);
+}
+
+// Runs in an empty directory of its own, so font files are found only when a test puts them
+// there (beside the executable and in the data directory there are none at test time).
+class TextTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("graphics_text_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // A font whose every character is 10 units wide and draws one upright stroke.
+  static void write_font_file(const std::string& file_name, const std::string& font_name) {
+    fonts::StrokeFont font;
+    font.name = font_name;
+    font.cap = 7;
+    font.descender = -2;
+    font.glyphs.resize(95);
+    for (auto& glyph : font.glyphs) {
+      glyph.advance = 10;
+      glyph.commands = {{false, 1, 0}, {true, 1, 6}};
+    }
+    const auto bytes = fonts::serialize_stroke_font(font, "test font");
+    std::ofstream(file_name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::filesystem::path directory_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(TextTest, BuiltInFontScalesBySize) {
+  start();
+  for (const int size : {1, 3, 4, 5, 10}) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
+    EXPECT_EQ(textwidth("Play"), 4 * 8 * size) << "size " << size;
+  }
+}
+
+struct FallbackCase {
+  int font;
+  int size;
+};
+
+class FontFallbackTest : public TextTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+// Without its file a stroke font is replaced by the built-in font at size 1, at the same place.
+TEST_P(FontFallbackTest, MissingFontFileGivesTheBuiltInFontAtSizeOne) {
+  start();
+  settextstyle(GetParam().font, HORIZ_DIR, GetParam().size);
+  EXPECT_EQ(textwidth("Quit"), 32);
+  outtextxy(100, 50, "Quit");
+  int inked = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (screen().at(x, y) != BLACK) {
+        ++inked;
+        EXPECT_TRUE(x >= 100 && x < 132 && y >= 50 && y < 58) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(inked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontFallbackTest,
+                         ::testing::Values(FallbackCase{TRIPLEX_FONT, 3},
+                                           FallbackCase{SMALL_FONT, 4},
+                                           FallbackCase{SMALL_FONT, 5}));
+
+TEST_F(TextTest, RejectedFontFileAlsoFallsBack) {
+  std::ofstream("LITT.CHR") << "not a font";
+  start();
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  EXPECT_EQ(textwidth("Quit"), 32);
+}
+
+TEST_F(TextTest, AStrokeFontIsReadOnceAndKept) {
+  write_font_file("LITT.CHR", "LITT");
+  start();
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  EXPECT_EQ(textwidth("Play"), 40);
+  std::filesystem::remove("LITT.CHR");
+  settextstyle(SMALL_FONT, HORIZ_DIR, 3);
+  EXPECT_EQ(textwidth("Play"), 4 * 7);  // 10 units at 3/4, truncated per character
+  setcolor(YELLOW);
+  outtextxy(100, 50, "P");
+  EXPECT_GT(count_colour(YELLOW), 0);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);  // no TRIP.CHR: this one falls back
+  EXPECT_EQ(textwidth("Play"), 32);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,281 @@
+// int86 and the interrupt 0x33 functions: register passing, reset, show and hide, status with
+// latched clicks and waiting, position and ranges, quit requests, no pointing device.
+#include "platform/mousedrv.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics.h"
+#include "test_host.h"
+
+namespace platform {
+namespace {
+
+using testing::TestHost;
+
+constexpr int kMouse = 0x33;
+
+class MouseDriverTest : public ::testing::Test {
+ protected:
+  // Calls the driver the way the program does: one block as input and output.
+  REGS call(std::uint16_t function, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+    regs.x.ax = function;
+    regs.x.cx = cx;
+    regs.x.dx = dx;
+    int86(kMouse, &regs, &regs);
+    return regs;
+  }
+  REGS status() { return call(3, regs.x.cx, regs.x.dx); }
+
+  TestHost host;
+  REGS regs{};
+};
+
+TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndKeepsTheOtherRegisters) {
+  REGS block{};
+  block.x = {0, 0x1234, 5, 6, 7, 8, 1, 0x0001};
+  const int returned = int86(kMouse, &block, &block);
+  EXPECT_EQ(returned, 0xFFFF);
+  EXPECT_EQ(block.x.ax, 0xFFFF);
+  EXPECT_EQ(block.x.bx, 3);
+  EXPECT_EQ(block.x.cx, 5);
+  EXPECT_EQ(block.x.dx, 6);
+  EXPECT_EQ(block.x.si, 7);
+  EXPECT_EQ(block.x.di, 8);
+  EXPECT_EQ(block.x.cflag, 0);
+  EXPECT_EQ(block.x.flags & 1, 0);
+  EXPECT_EQ(host.pointer.cursor_calls, std::vector<bool>{false});
+}
+
+TEST_F(MouseDriverTest, SeparateBlocksLeaveTheInputAsItWas) {
+  host.pointer.push(2, 10, 20);
+  REGS in{};
+  in.x = {3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0};
+  REGS out{};
+  int86(kMouse, &in, &out);
+  EXPECT_EQ(in.x.ax, 3);
+  EXPECT_EQ(in.x.bx, 0);
+  EXPECT_EQ(out.x.bx, 2);
+  EXPECT_EQ(out.x.cx, 10);
+  EXPECT_EQ(out.x.dx, 20);
+  EXPECT_EQ(out.x.si, 0x5151);
+  EXPECT_EQ(out.x.di, 0xD1D1);
+}
+
+TEST_F(MouseDriverTest, ByteViewOverlaysTheWords) {
+  REGS block{};
+  block.x.ax = 0x1234;
+  EXPECT_EQ(block.h.al, 0x34);
+  EXPECT_EQ(block.h.ah, 0x12);
+}
+
+TEST_F(MouseDriverTest, WithoutAPointingDeviceTheBlockComesBackUnchanged) {
+  host.remove_pointer();
+  REGS block{};
+  block.x = {0, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246};
+  const REGS before = block;
+  for (const std::uint16_t function : {0, 1, 2, 3, 4, 7, 8}) {
+    block.x.ax = function;
+    EXPECT_EQ(int86(kMouse, &block, &block), function);
+    EXPECT_EQ(block.x.ax, function);
+    EXPECT_EQ(block.x.bx, before.x.bx);
+    EXPECT_EQ(block.x.cx, before.x.cx);
+    EXPECT_EQ(block.x.dx, before.x.dx);
+    EXPECT_EQ(block.x.si, before.x.si);
+    EXPECT_EQ(block.x.di, before.x.di);
+    EXPECT_EQ(block.x.cflag, before.x.cflag);
+    EXPECT_EQ(block.x.flags, before.x.flags);
+  }
+}
+
+TEST_F(MouseDriverTest, OtherInterruptsAndFunctionsChangeNoRegister) {
+  REGS block{};
+  block.x = {0, 1, 2, 3, 4, 5, 0, 0};
+  int86(0x10, &block, &block);
+  EXPECT_EQ(block.x.ax, 0);
+  block.x.ax = 5;  // a driver function the layer does not offer
+  int86(kMouse, &block, &block);
+  EXPECT_EQ(block.x.ax, 5);
+  EXPECT_EQ(block.x.bx, 1);
+  EXPECT_EQ(block.x.cx, 2);
+  EXPECT_EQ(block.x.dx, 3);
+  EXPECT_TRUE(host.pointer.cursor_calls.empty());
+}
+
+TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
+  call(0);
+  call(1);  // -1 → 0: shown
+  call(1);  // stays 0
+  call(2);  // 0 → -1: hidden
+  call(2);  // -2
+  call(1);  // -1, still hidden
+  call(1);  // 0: shown
+  EXPECT_EQ(host.pointer.cursor_calls, (std::vector<bool>{false, true, false, true}));
+}
+
+// The click wait's status reported 2; the hide right after it must hand bx back as it was.
+TEST_F(MouseDriverTest, HideGivesBxBackUnchanged) {
+  call(0);
+  call(1);
+  host.pointer.push(2, 300, 200);
+  EXPECT_EQ(status().x.bx, 2);
+  const REGS after_hide = call(2, regs.x.cx, regs.x.dx);
+  EXPECT_EQ(after_hide.x.bx, 2);
+  EXPECT_EQ(after_hide.x.cx, 300);
+  EXPECT_EQ(after_hide.x.dx, 200);
+}
+
+struct ButtonCase {
+  std::uint16_t host_buttons;
+  std::uint16_t reported;
+};
+
+class StatusButtonsTest : public MouseDriverTest,
+                          public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
+  call(0);
+  host.pointer.push(GetParam().host_buttons, 123, 456);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.bx, GetParam().reported);
+  EXPECT_EQ(answer.x.cx, 123);
+  EXPECT_EQ(answer.x.dx, 456);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
+                         ::testing::Values(ButtonCase{0, 0}, ButtonCase{1, 1}, ButtonCase{2, 2},
+                                           ButtonCase{3, 3}, ButtonCase{4, 4}));
+
+TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
+  call(0);
+  host.pointer.push(1, 50, 60);
+  host.pointer.push(0, 50, 60);
+  EXPECT_EQ(status().x.bx, 1);  // saw the press
+  EXPECT_EQ(status().x.bx, 0);  // saw the release: the press was already reported
+  host.pointer.push(1, 70, 80);
+  host.pointer.push_nothing();
+  EXPECT_EQ(status().x.bx, 1);
+  EXPECT_EQ(status().x.bx, 1);  // still held
+}
+
+// Press and release arrive before the status call that takes the release.
+TEST_F(MouseDriverTest, AReleaseTakenBeforeTheFirstStatusStillReportsThePress) {
+  call(0);
+  host.pointer.push(1, 50, 60);
+  host.pointer.push(0, 50, 60);
+  call(1);
+  EXPECT_EQ(status().x.bx, 1);
+  EXPECT_EQ(status().x.bx, 0);
+}
+
+TEST_F(MouseDriverTest, EachStatusCallWaitsAtMostTenMillisecondsForInput) {
+  call(0);
+  status();
+  status();
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{10, 10}));
+}
+
+TEST_F(MouseDriverTest, StatusShowsTheFramebufferFirstOnlyInGraphicsMode) {
+  call(0);
+  status();
+  EXPECT_EQ(host.display.presents, 0);
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  status();
+  EXPECT_EQ(host.display.presents, 1);
+}
+
+TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange) {
+  call(0);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.cx, 320);
+  EXPECT_EQ(answer.x.dx, 240);
+  call(7, 100, 200);
+  call(8, 100, 200);
+  host.pointer.push(0, 639, 479);
+  EXPECT_EQ(status().x.cx, 200);
+  call(0);
+  host.pointer.push_nothing();
+  EXPECT_EQ(status().x.cx, 320);  // the reset's position holds until the pointer moves
+  host.pointer.push(0, 638, 479);
+  const REGS moved = status();
+  EXPECT_EQ(moved.x.cx, 638);
+  EXPECT_EQ(moved.x.dx, 479);
+}
+
+TEST_F(MouseDriverTest, SetPositionHoldsUntilTheHostPointerMoves) {
+  call(0);
+  host.pointer.push(0, 10, 10);
+  status();
+  call(4, 320, 240);
+  host.pointer.push(1, 10, 10);  // a press where the pointer already was: no move
+  REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 1);
+  EXPECT_EQ(answer.x.cx, 320);
+  EXPECT_EQ(answer.x.dx, 240);
+  host.pointer.push(1, 11, 10);
+  answer = status();
+  EXPECT_EQ(answer.x.cx, 11);
+  EXPECT_EQ(answer.x.dx, 10);
+}
+
+TEST_F(MouseDriverTest, RangesClampTheReportedPositionAndTakeEitherOrder) {
+  call(0);
+  call(7, 200, 100);  // ends the wrong way round
+  call(8, 50, 60);
+  host.pointer.push(0, 10, 400);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.cx, 100);
+  EXPECT_EQ(answer.x.dx, 60);
+  call(4, 0xFFFF, 0xFFFF);  // -1, -1
+  host.pointer.push_nothing();
+  const REGS clamped = status();
+  EXPECT_EQ(clamped.x.cx, 100);
+  EXPECT_EQ(clamped.x.dx, 50);
+}
+
+// The program's shut-down handler ends the process; here it only records the call.
+int shutdowns = 0;
+void count_shutdown() {
+  ++shutdowns;
+}
+
+TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
+  shutdowns = 0;
+  set_shutdown_handler(count_shutdown);
+  call(0);
+  host.pointer.push_quit();
+  status();
+  EXPECT_EQ(shutdowns, 0);  // no graphics mode: the request waits
+
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  host.pointer.push_nothing();
+  status();
+  EXPECT_EQ(shutdowns, 1);
+  host.pointer.push_quit();
+  status();
+  EXPECT_EQ(shutdowns, 2);
+}
+
+TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  restorecrtmode();
+  host.pointer.push(1, 100, 100);  // a click during playback
+  host.pointer.push(0, 100, 100);
+  host.pointer.now = PointerState{0, 200, 210};
+  setgraphmode(getgraphmode());
+  EXPECT_EQ(host.pointer.drops, 1);
+  host.pointer.push_nothing();
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 0);
+  EXPECT_EQ(answer.x.cx, 200);
+  EXPECT_EQ(answer.x.dx, 210);
+}
+
+}  // namespace
+}  // namespace platform
