@@ -120,6 +120,7 @@ TEST_F(MouseTest, HeldButtonEndsTheNextWaitAtOnce) {
   Mouse_Initialize();
   fakes.pointer.push(1, 50, 44);
   MouseManager();
+  fakes.pointer.idle_answers = 1;
   MouseManager();  // the button is still down: the driver reports it at the first poll
   EXPECT_EQ(mouse_button, 1);
   EXPECT_EQ(mouse_x, 50);

@@ -32,6 +32,7 @@ void enter_graphics() {
 }
 
 void set_catalogue(const std::vector<std::string>& names, const std::string& directory) {
+  std::memset(hold, 0, sizeof hold);
   std::strcpy(hold_path, directory.c_str());
   for (std::size_t i = 0; i < names.size(); i++) {
     std::strcpy(hold[i], names[i].c_str());

@@ -78,6 +78,7 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
 
 TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {
   fakes.pointer.script.clear();
+  fakes.pointer.idle_answers = 1;  // main's status call finds nothing new
   EXPECT_EQ(run(), std::nullopt) << "waits for a click while the pointer is never used";
   EXPECT_NE(mouse_flag, 0);
   EXPECT_EQ(mouse_x, 320) << "the second reset puts the pointer back to its default place";

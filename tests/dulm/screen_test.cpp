@@ -71,6 +71,18 @@ TEST_F(ScreenTest, FullListMatchesGoldenImage) {
   EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/full_list.png"), "");
 }
 
+TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
+  dulm_test::VoiceDir no_fonts;
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(no_fonts.path());
+  draw({"BIRD.VOC", "CHORD.VOC"});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(
+      testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/builtin_font_screen.png"),
+      "");
+  EXPECT_EQ(screen().at(48, 43), kDarkGrey) << "boxes do not move";
+}
+
 TEST_F(ScreenTest, FrameBackgroundAndTitle) {
   draw({});
   EXPECT_TRUE(outline_is(0, 0, 639, 479, kWhite));
