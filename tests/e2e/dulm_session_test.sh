@@ -9,7 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 trap 'kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$work/stdout" "$work/stderr" "$KEEP_SHOTS"/ 2>/dev/null
+  exit 1
+}
 
 mkdir -p "$work/bin" "$work/voc dir"
 cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
@@ -19,7 +23,7 @@ cat >"$work/bin/vplay" <<'STANDIN'
 # Records its arguments and whether the dulm window was on screen while it ran.
 { printf '%s\n' "$@"; } >"$RECORD.args"
 sleep 0.3
-xwininfo -id "$DULM_WID" 2>/dev/null | grep -o 'Map State: [A-Za-z]*' >"$RECORD.map"
+xwininfo -id "$(cat "$RECORD.wid")" 2>/dev/null | grep -o 'Map State: [A-Za-z]*' >"$RECORD.map"
 STANDIN
 chmod +x "$work/bin/vplay"
 
@@ -28,7 +32,7 @@ export RECORD="$work/record" VOC="$work/voc dir/" SDL_VIDEODRIVER=x11
 (cd "$work" && exec "$work/bin/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
 dulm_pid=$!
 find_window "$dulm_pid" || fail "no window"
-export DULM_WID=$WID
+echo "$WID" >"$RECORD.wid"
 sleep 0.5
 shoot "$work/start.png"
 [ "$(pixel_of "$work/start.png" 320 300)" = "0000aa" ] || fail "background is not blue"
@@ -46,7 +50,8 @@ shoot "$work/selected.png"
 [ "$(count_colour "$work/selected.png" 181 430 299 448 ffffff)" -gt 10 ] || fail "no name shown"
 
 click_at 408 440
-wait_for '[ -s "$RECORD.map" ]' 10 || fail "the player did not run"
+wait_for '[ -s "$RECORD.map" ]' 10 ||
+  fail "the player did not run ($(cat "$RECORD.args" 2>/dev/null | tr '\n' ' '))"
 expected=$(printf '%s\n' "$work/voc dir/it's me.voc" "/Q")
 [ "$(cat "$RECORD.args")" = "$expected" ] || fail "player got: $(cat "$RECORD.args")"
 grep -q 'IsUnMapped\|IsUnviewable' "$RECORD.map" || fail "window shown during play: $(cat "$RECORD.map")"
@@ -64,5 +69,6 @@ wait_for '! kill -0 "$dulm_pid" 2>/dev/null' 10 || fail "Quit did not end the pr
 wait "$dulm_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
+
 [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
 echo "dulm session: select, flash, play, redraw, quit: passed"

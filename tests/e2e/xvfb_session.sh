@@ -49,7 +49,7 @@ pixel_of() {
   local shot=$1 x y
   x=$(window_x "$2")
   y=$(window_y "$3")
-  convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null | cut -c1-6
+  convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null | cut -c1-6 | tr A-F a-f
 }
 
 # Counts pixels of one colour (RRGGBB) inside a framebuffer rectangle of a screenshot.
