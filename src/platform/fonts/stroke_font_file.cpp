@@ -111,7 +111,13 @@ std::optional<StrokeFont> read_font(const Reader& in) {
 // Little-endian fields appended to a byte vector.
 class Writer {
  public:
-  void u8(int v) { bytes_.push_back(static_cast<std::uint8_t>(v)); }
+  // One byte, signed or unsigned.
+  void u8(int v) {
+    if (v < -128 || v > 255) {
+      throw std::out_of_range("stroke font field does not fit a byte");
+    }
+    bytes_.push_back(static_cast<std::uint8_t>(v));
+  }
   void u16(std::size_t v) {
     bytes_.resize(bytes_.size() + 2);
     put_u16(bytes_.size() - 2, v);
