@@ -130,7 +130,7 @@ class Writer {
   void zeros_to(std::size_t size) { bytes_.resize(size, 0); }
   void put_u16(std::size_t offset, std::size_t v) {
     if (v > 0xFFFF) {
-      throw std::length_error("stroke font too large for its 16-bit fields");
+      throw std::out_of_range("stroke font too large for its 16-bit fields");
     }
     bytes_[offset] = static_cast<std::uint8_t>(v & 0xFF);
     bytes_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
