@@ -9,7 +9,7 @@ function(dulm_unit_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -7,12 +7,19 @@ scripts/deps.sh
 jobs=$(nproc)
 
 echo "== fuzzers (short run)"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DDULM_FUZZ=ON
-for f in build-fuzz/*_fuzzer; do
-  [ -x "$f" ] || continue
-  mkdir -p "build-fuzz/corpus-$(basename "$f")"
-  "$f" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=5 -print_final_stats=0 \
-    "build-fuzz/corpus-$(basename "$f")" 2>&1 | tail -n 3
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDULM_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | sort -u)
+[ -z "$fuzzers" ] || cmake --build build-fuzz -j "$jobs" --target $fuzzers
+for f in $fuzzers; do
+  f=build-fuzz/$f
+  corpus=build-fuzz/corpus-$(basename "$f")
+  mkdir -p "$corpus"
+  if ! "$f" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=5 "$corpus" >"$f.log" 2>&1; then
+    cat "$f.log"
+    exit 1
+  fi
+  echo "$(basename "$f"): $(grep -c . "$f.log") log lines, $(tail -n 1 "$f.log")"
 done
 
 echo "== unit tests under sanitizers"

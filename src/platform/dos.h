@@ -33,13 +33,13 @@ int system(const char* command_line);
 // Shows the framebuffer, then pauses.
 void delay(unsigned milliseconds);
 
-// Waits for one key, no echo; returns at once at end of input.
+// Waits for one key, no echo; returns at once at end of input. The key is not reported: 0.
 int getch();
 // Clears the text screen and homes the cursor.
 void clrscr();
-// Fixed text to standard output, shown at once.
+// Fixed text to standard output as it is (no conversions), shown at once.
 void printf(const char* text);
-// A line to standard error.
+// The text and a line end to standard error.
 void print_error(const char* text);
 // Flushes output and ends the process with the status.
 [[noreturn]] void exit(int status);

@@ -1,70 +1,79 @@
-// font_sheet: draws every glyph of the three fonts and the screen's own texts into a framebuffer
-// and writes it as a PNG (white ink on black), to look at the glyphs: font_sheet OUT.png
+// Draws the font sheet and moves framebuffers to and from PNG files (libpng).
+#include "font_sheet.h"
+
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <vector>
 
 #include "font_test_support.h"
 
+namespace font_tests {
 namespace {
 
 using namespace platform::fonts;
 
 constexpr std::uint8_t kInk = 15;
+constexpr int kMarginPx = 4;
+constexpr int kGreyPerColour = 17;
 
-// All printable codes, broken into lines that fit the screen at the given width function.
-template <typename Width>
-int draw_all_codes(int y, int line_height_px, Width width, auto draw) {
+// One font at one size, as the sheet uses it; no stroke font means the built-in one.
+struct SheetFont {
+  const StrokeFont* stroke;
+  int size;
+
+  int width(const std::string& s) const {
+    return stroke ? stroke_text_width(*stroke, size, s) : builtin_text_width(size, s);
+  }
+  void draw(platform::Framebuffer& frame, int x, int y, const std::string& s) const {
+    if (stroke) {
+      draw_stroke_text(frame, *stroke, size, x, y, s, kInk);
+    } else {
+      draw_builtin_text(frame, size, x, y, s, kInk);
+    }
+  }
+  // Stroke text hangs below its nominal height by the descender: room for it and a gap.
+  int line_height() const {
+    if (!stroke) {
+      return 8 * size + 2;
+    }
+    const Scale s = scale_for_size(size);
+    return stroke_text_height(*stroke, size) - stroke->descender * s.num / s.den + 2;
+  }
+};
+
+// Codes 32 … 126 in lines that fit the screen; returns the y below the last line.
+int draw_all_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
   std::string line;
-  for (int code = 32; code <= 126; ++code) {
-    const std::string next = line + static_cast<char>(code);
-    if (4 + width(next) >= platform::kScreenWidthPx) {
-      draw(4, y, line);
-      y += line_height_px;
+  for (char c = 32; c <= 126; ++c) {
+    if (kMarginPx + font.width(line + c) >= platform::kScreenWidthPx) {
+      font.draw(frame, kMarginPx, y, line);
+      y += font.line_height();
       line.clear();
     }
-    line += static_cast<char>(code);
+    line += c;
   }
-  draw(4, y, line);
-  return y + line_height_px;
+  font.draw(frame, kMarginPx, y, line);
+  return y + font.line_height();
 }
 
-// Stroke text hangs below its nominal height by the descender: room for the next line.
-int line_height(const StrokeFont& font, int size) {
-  const Scale s = scale_for_size(size);
-  return stroke_text_height(font, size) - font.descender * s.num / s.den + 2;
-}
+}  // namespace
 
-void draw_sheet(platform::Framebuffer& frame) {
-  const StrokeFont triplex = font_tests::built_font("TRIP.CHR");
-  const StrokeFont small = font_tests::built_font("LITT.CHR");
+void draw_font_sheet(platform::Framebuffer& frame) {
+  const StrokeFont triplex = built_font("TRIP.CHR");
+  const StrokeFont small = built_font("LITT.CHR");
   draw_stroke_text(frame, triplex, 3, 170, 3, "Sound Blaster VOC Player", kInk);
   int y = 34;
   for (int size : {3, 4, 5}) {
-    draw_stroke_text(frame, small, size, 4, y, "LITT " + std::to_string(size) + ":", kInk);
-    y = draw_all_codes(
-        y + line_height(small, size), line_height(small, size),
-        [&](const std::string& s) { return stroke_text_width(small, size, s); },
-        [&](int x, int line_y, const std::string& s) {
-          draw_stroke_text(frame, small, size, x, line_y, s, kInk);
-        });
+    const SheetFont font{&small, size};
+    font.draw(frame, kMarginPx, y, "LITT " + std::to_string(size) + ":");
+    y = draw_all_codes(frame, font, y + font.line_height());
   }
-  y = draw_all_codes(
-      y, line_height(triplex, 3),
-      [&](const std::string& s) { return stroke_text_width(triplex, 3, s); },
-      [&](int x, int line_y, const std::string& s) {
-        draw_stroke_text(frame, triplex, 3, x, line_y, s, kInk);
-      });
-  for (int size : {1, 2}) {
-    y = draw_all_codes(
-        y + 2, 8 * size + 2, [&](const std::string& s) { return builtin_text_width(size, s); },
-        [&](int x, int line_y, const std::string& s) {
-          draw_builtin_text(frame, size, x, line_y, s, kInk);
-        });
-  }
-  draw_builtin_text(frame, 3, 4, y + 2, "Size 3 gjpqy", kInk);
+  y = draw_all_codes(frame, {&triplex, 3}, y);
+  y = draw_all_codes(frame, {nullptr, 1}, y + 2);
+  y = draw_all_codes(frame, {nullptr, 2}, y);
+  draw_builtin_text(frame, 3, kMarginPx, y + 2, "Size 3 gjpqy", kInk);
   draw_stroke_text(frame, small, 4, 330, y + 2, "ABCDEFGH.VOC  SAMPLE01.VOC", kInk);
+  // The screen's texts where the layout puts them.
   draw_stroke_text(frame, small, 5, 40, 430, "File to play --->", kInk);
   draw_stroke_text(frame, small, 5, 190, 430, "ABCDEFGH.VOC", kInk);
   draw_stroke_text(frame, small, 5, 425, 430, "Play", kInk);
@@ -72,31 +81,39 @@ void draw_sheet(platform::Framebuffer& frame) {
   draw_stroke_text(frame, small, 4, 240, 460, "Programming by Quennor", kInk);
 }
 
-bool write_png(const platform::Framebuffer& frame, const char* path) {
+bool write_png(const platform::Framebuffer& frame, const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = platform::kScreenWidthPx;
   image.height = platform::kScreenHeightPx;
   image.format = PNG_FORMAT_GRAY;
-  std::vector<std::uint8_t> grey(frame.pixels().size());
-  for (std::size_t i = 0; i < grey.size(); ++i) {
-    grey[i] = frame.pixels()[i] ? 255 : 0;
+  std::vector<std::uint8_t> grey(frame.pixels().begin(), frame.pixels().end());
+  for (auto& level : grey) {
+    level = static_cast<std::uint8_t>(level * kGreyPerColour);
   }
-  return png_image_write_to_file(&image, path, 0, grey.data(), 0, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, grey.data(), 0, nullptr) != 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: font_sheet OUT.png\n");
-    return 2;
+std::optional<platform::Framebuffer> read_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    return std::nullopt;
   }
-  const auto frame = std::make_unique<platform::Framebuffer>();
-  draw_sheet(*frame);
-  if (!write_png(*frame, argv[1])) {
-    std::fprintf(stderr, "font_sheet: cannot write %s\n", argv[1]);
-    return 1;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(image));
+  const bool read = png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr);
+  if (!read || image.width != platform::kScreenWidthPx ||
+      image.height != platform::kScreenHeightPx) {
+    return std::nullopt;
   }
-  return 0;
+  platform::Framebuffer frame;
+  for (int y = 0; y < platform::kScreenHeightPx; ++y) {
+    for (int x = 0; x < platform::kScreenWidthPx; ++x) {
+      frame.set(x, y, grey[y * platform::kScreenWidthPx + x] / kGreyPerColour);
+    }
+  }
+  return frame;
 }
+
+}  // namespace font_tests

@@ -64,9 +64,12 @@ TEST(StrokeFontFile, LongCreditIsCutBeforeTheEndMarkLimit) {
   EXPECT_EQ(parse_stroke_font(bytes), fixture_font());
 }
 
-TEST(StrokeFontFile, RefusesCoordinatesOutsideSevenBits) {
+TEST(StrokeFontFile, RefusesValuesTheLayoutCannotHold) {
   StrokeFont font = fixture_font();
   font.glyphs[0].commands.push_back({true, 64, 0});
+  EXPECT_THROW(serialize_stroke_font(font, ""), std::out_of_range);
+  font = fixture_font();
+  font.glyphs[1].advance = 256;
   EXPECT_THROW(serialize_stroke_font(font, ""), std::out_of_range);
 }
 

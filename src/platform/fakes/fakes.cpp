@@ -29,7 +29,11 @@ void FakeDisplay::present(const Framebuffer& /*frame*/) {
 
 std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
   if (script.empty()) {
-    throw ScriptExhausted{};
+    if (idle_answers == 0) {
+      throw ScriptExhausted{};
+    }
+    --idle_answers;
+    return std::nullopt;
   }
   const InputEvent event = script.front();
   script.pop_front();

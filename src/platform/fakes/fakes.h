@@ -32,8 +32,8 @@ class FakeDisplay : public Display {
   int presents = 0;
 };
 
-// Each scripted event is answered by one next_event call; when the script is empty,
-// next_event throws ScriptExhausted.
+// Each scripted event is answered by one next_event call; when the script is empty, the next
+// idle_answers calls answer that nothing came, and any call after them throws ScriptExhausted.
 class FakePointer : public PointingDevice {
  public:
   std::optional<InputEvent> next_event(int timeout_ms) override;
@@ -46,6 +46,7 @@ class FakePointer : public PointingDevice {
   void push_quit();
 
   std::deque<InputEvent> script;
+  int idle_answers = 0;
   PointerState now;  // the state after the last event handed out
   bool cursor_visible = false;
 };

@@ -37,7 +37,8 @@ struct StrokeFont {
 // Parses a stroke-font file; nullopt for anything malformed, never reading out of bounds.
 std::optional<StrokeFont> parse_stroke_font(std::span<const std::uint8_t> bytes);
 
-// Writes a stroke-font file in the classic layout (what mkchr produces).
+// Writes a stroke-font file in the classic layout (what mkchr produces), the credit ending the
+// description; throws std::out_of_range for values its fields cannot hold.
 std::vector<std::uint8_t> serialize_stroke_font(const StrokeFont& font, std::string_view credit);
 
 // Size numbers 1 … 10 scale a stroke font by these fractions (size 4 = one pixel a unit);

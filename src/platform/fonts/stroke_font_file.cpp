@@ -111,7 +111,13 @@ std::optional<StrokeFont> read_font(const Reader& in) {
 // Little-endian fields appended to a byte vector.
 class Writer {
  public:
-  void u8(int v) { bytes_.push_back(static_cast<std::uint8_t>(v)); }
+  // One byte, signed or unsigned.
+  void u8(int v) {
+    if (v < -128 || v > 255) {
+      throw std::out_of_range("stroke font field does not fit a byte");
+    }
+    bytes_.push_back(static_cast<std::uint8_t>(v));
+  }
   void u16(std::size_t v) {
     bytes_.resize(bytes_.size() + 2);
     put_u16(bytes_.size() - 2, v);
@@ -124,7 +130,7 @@ class Writer {
   void zeros_to(std::size_t size) { bytes_.resize(size, 0); }
   void put_u16(std::size_t offset, std::size_t v) {
     if (v > 0xFFFF) {
-      throw std::length_error("stroke font too large for its 16-bit fields");
+      throw std::out_of_range("stroke font too large for its 16-bit fields");
     }
     bytes_[offset] = static_cast<std::uint8_t>(v & 0xFF);
     bytes_[offset + 1] = static_cast<std::uint8_t>(v >> 8);

@@ -1,0 +1,106 @@
+// The catalogue scan: reads VOC, collects the matching names, and has them ordered.
+#include "catalogue/catalogue.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/graphics.h"
+
+char table[kCatalogueEntries][kEntryBytes];
+char hold_path[kHoldPathBytes];
+std::int16_t num_recs;
+
+namespace {
+
+void Explain_Missing_Voc() {
+  closegraph();
+  dos::clrscr();
+  dos::printf("Please set an environment variable 'VOC' to your\n");
+  dos::printf("path where the Soundblaster *.VOC sound files are.\n");
+  dos::printf("\n");
+  dos::printf("Example line in the autoexec.bat file or command line:\n");
+  dos::printf("set voc=e:\\sb\\voxkit\\voc\\");
+  dos::printf("\n");
+  dos::printf("The program will then be able to find the VOC files.\n");
+  dos::getch();
+  dos::exit(0);
+}
+
+void Refuse_Long_Voc() {
+  closegraph();
+  dos::clrscr();
+  dos::printf("The environment variable 'VOC' is longer than the 4095 characters\n");
+  dos::printf("this program can hold. Please set it to a shorter path.\n");
+  dos::printf("Press any key to halt:");
+  dos::getch();
+  dos::exit(1);
+}
+
+// Index of the greatest of the first `count` names of table.
+int Greatest_Listed(int count) {
+  int greatest = 0;
+  for (int i = 1; i < count; i++) {
+    if (std::strcmp(table[i], table[greatest]) > 0) {
+      greatest = i;
+    }
+  }
+  return greatest;
+}
+
+// Takes one found name. Once 96 names are held, a new name replaces the greatest held one
+// when it is smaller, so the tables end up with the 96 names that come first in order.
+void Take_Name(const char* name) {
+  if (num_recs < kMaxListedNames) {
+    std::strcpy(table[num_recs], name);
+    num_recs++;
+    return;
+  }
+  int greatest = Greatest_Listed(kMaxListedNames);
+  if (std::strcmp(name, table[greatest]) < 0) {
+    std::strcpy(table[greatest], name);
+  }
+}
+
+void Report_Unlisted(long found) {
+  char count[24] = "";
+  std::to_chars(count, count + sizeof count - 1, found);
+  char line[96] = "dulm: ";
+  std::strcat(line, count);
+  std::strcat(line, " voice files found; the first 96 are listed");
+  dos::print_error(line);
+}
+
+}  // namespace
+
+void Read_Files() {
+  const char* where = dos::getenv("VOC");
+  if (where == nullptr) {
+    Explain_Missing_Voc();
+  }
+  if (std::strlen(where) >= sizeof hold_path) {
+    Refuse_Long_Voc();
+  }
+  std::strcpy(hold_path, where);
+
+  static char pattern[kHoldPathBytes + sizeof "*.voc"];
+  std::strcpy(pattern, where);
+  std::strcat(pattern, "*.voc");
+
+  dos::ffblk f;
+  long found = 0;
+  char last_found[kEntryBytes] = "";
+  int done = dos::findfirst(pattern, &f, dos::FA_NORMAL);
+  while (done == 0) {
+    Take_Name(f.ff_name);
+    std::strcpy(last_found, f.ff_name);
+    found++;
+    done = dos::findnext(&f);
+  }
+  // The trailing entry: a copy of the last name found, or empty when there was none.
+  std::strcpy(table[num_recs], last_found);
+  num_recs++;
+  if (found > kMaxListedNames) {
+    Report_Unlisted(found);
+  }
+  Sort_Table();
+}

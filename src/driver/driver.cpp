@@ -1,0 +1,59 @@
+// Start-up, main loop and shut-down of the picker.
+#include "driver/driver.h"
+
+#include "catalogue/catalogue.h"
+#include "mouse/mouse.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+#include "selection/selection.h"
+
+namespace {
+
+[[noreturn]] void Halt_With(const char* first_line, const char* reason) {
+  dos::printf(first_line);
+  dos::printf(reason);
+  dos::printf("\n");
+  dos::printf("Press any key to halt:");
+  dos::getch();
+  dos::exit(1);
+}
+
+}  // namespace
+
+void Graphics_Setup() {
+  int gdriver = DETECT;
+  int gmode;
+  int errorcode = registerbgidriver(EGAVGA_driver);
+  if (errorcode < 0) {
+    Halt_With("Graphics error: ", "You must have a VGA adapter to run this program.");
+  }
+  initgraph(&gdriver, &gmode, "");
+  int start = graphresult();
+  if (start != grOk) {
+    Halt_With("Graphics error: ", grapherrormsg(start));
+  }
+}
+
+void Run_Program() {
+  set_shutdown_handler(Shut_Down);
+  Graphics_Setup();
+  Read_Files();
+  Draw_Screen();
+  MouseStartUp();
+  Mouse_Initialize();
+  Mouse_Show();
+  Mouse_Status();
+  do {
+    MouseManager();
+    which_one = Chk_Btn();
+  } while (which_one != -1);
+  Shut_Down();
+}
+
+void Shut_Down() {
+  cleardevice();
+  closegraph();
+  dos::clrscr();
+  dos::exit(0);
+}

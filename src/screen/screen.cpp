@@ -1,0 +1,103 @@
+// Draws the main screen, completely and from scratch, in a fixed order of steps.
+#include "screen/screen.h"
+
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+#include "platform/graphics.h"
+
+namespace {
+
+std::int16_t x;  // index of the item being drawn
+std::int16_t y;  // text y of the item's row
+
+constexpr int kColumnStep = 140;
+constexpr int kRowStep = 15;
+constexpr int kFirstRowY = 40;
+constexpr int kLastRowY = 385;
+constexpr int kLastColumnX = 500;
+constexpr int kInnerFrameRight = 637;
+
+// Width a list name may take: up to the next column's item box, or the inner frame.
+int Name_Room(int x_pos) {
+  int next_box = x_pos + kColumnStep - 32;
+  return (x_pos >= kLastColumnX ? kInnerFrameRight : next_box) - x_pos;
+}
+
+void Draw_List() {
+  std::int16_t x_pos = 80;
+  y = kFirstRowY;
+  x = 0;
+  while (x < num_recs - 1) {
+    setcolor(8);
+    rectangle(x_pos - 32, y + 3, x_pos - 17, y + 9);
+    setfillstyle(1, 14);
+    floodfill(x_pos - 30, y + 4, 8);
+    setcolor(7);
+    char shown[kEntryBytes];
+    Fit_Name(hold[x], Name_Room(x_pos), shown, sizeof shown);
+    outtextxy(x_pos, y, shown);
+    y += kRowStep;
+    if (y > kLastRowY) {
+      y = kFirstRowY;
+      x_pos += kColumnStep;
+    }
+    x++;
+  }
+}
+
+void Draw_Button(int left, int label_x, const char* label) {
+  setcolor(0);
+  setfillstyle(1, 14);
+  rectangle(left, 429, left + 15, 449);
+  floodfill(left + 1, 430, 0);
+  setcolor(15);
+  outtextxy(label_x, 430, label);
+}
+
+}  // namespace
+
+void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
+  std::size_t length = std::strlen(name);
+  if (length >= out_bytes) {
+    length = out_bytes - 1;
+  }
+  std::memcpy(out, name, length);
+  out[length] = '\0';
+  while (length > 0 && textwidth(out) > room_px) {
+    out[--length] = '\0';
+  }
+}
+
+void Draw_Screen() {
+  setfillstyle(1, 1);
+  floodfill(1, 1, 1);
+  setcolor(15);
+  rectangle(0, 0, 639, 479);
+  rectangle(3, 3, 637, 477);
+  settextstyle(1, 0, 3);
+  setcolor(0);
+  outtextxy(167, 5, "Sound Blaster VOC Player");
+  setcolor(15);
+  outtextxy(170, 3, "Sound Blaster VOC Player");
+
+  settextstyle(2, 0, 4);
+  Draw_List();
+
+  setcolor(15);
+  settextstyle(2, 0, 5);
+  outtextxy(40, 430, "File to play --->");
+  setcolor(0);
+  rectangle(180, 429, 300, 449);
+  setfillstyle(0, 0);
+  floodfill(181, 430, 0);
+  setcolor(15);
+  rectangle(180, 429, 300, 449);
+
+  Draw_Button(468, 490, "Quit");
+  Draw_Button(400, 425, "Play");
+
+  setcolor(12);
+  settextstyle(2, 0, 4);
+  outtextxy(240, 460, "Programming by Quennor");
+}

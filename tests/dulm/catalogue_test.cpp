@@ -1,0 +1,211 @@
+// The catalogue: the scan of VOC's directory, its limits, and the ordering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "catalogue/catalogue.h"
+#include "program_state.h"
+
+namespace {
+
+using dulm_test::ScopedEnv;
+using dulm_test::VoiceDir;
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    dulm_test::enter_graphics();
+  }
+  platform::fakes::FakeHost fakes;
+};
+
+std::vector<std::string> listed() {
+  std::vector<std::string> names;
+  for (int i = 0; i < num_recs - 1; i++) {
+    names.emplace_back(hold[i]);
+  }
+  return names;
+}
+
+void fill_table(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); i++) {
+    std::strcpy(table[i], names[i].c_str());
+  }
+  num_recs = static_cast<std::int16_t>(names.size());
+}
+
+struct OrderCase {
+  const char* label;
+  std::vector<std::string> table_in;  // names then the trailing entry
+  std::vector<std::string> hold_out;
+};
+
+class SortTableTest : public CatalogueTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SortTableTest, ListsNamesInAscendingByteOrder) {
+  fill_table(GetParam().table_in);
+  Sort_Table();
+  EXPECT_EQ(listed(), GetParam().hold_out);
+  EXPECT_STREQ(hold[num_recs - 1], "") << "entries past the names stay untouched";
+  EXPECT_EQ(table[num_recs - 1], GetParam().table_in.back()) << "trailing entry unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortTableTest,
+    ::testing::Values(
+        OrderCase{"empty", {""}, {}},
+        OrderCase{"one", {"A.VOC", "A.VOC"}, {"A.VOC"}},
+        OrderCase{"descending_pair", {"B.VOC", "A.VOC", "A.VOC"}, {"A.VOC", "B.VOC"}},
+        OrderCase{"ascending_pair", {"A.VOC", "B.VOC", "B.VOC"}, {"A.VOC", "B.VOC"}},
+        OrderCase{"z_a_m", {"Z.VOC", "A.VOC", "M.VOC", "M.VOC"}, {"A.VOC", "M.VOC", "Z.VOC"}},
+        OrderCase{"punctuation_and_digits",
+                  {"AB.VOC", "B.VOC", "A.VOC", "A-B.VOC", "A1.VOC", "A1.VOC"},
+                  {"A-B.VOC", "A.VOC", "A1.VOC", "AB.VOC", "B.VOC"}},
+        OrderCase{"capitals_first", {"alpha.voc", "ZETA.VOC", "ZETA.VOC"},
+                  {"ZETA.VOC", "alpha.voc"}},
+        OrderCase{"bytes_above_ascii", {"\xC3\x9C.voc", "z.voc", "z.voc"},
+                  {"z.voc", "\xC3\x9C.voc"}},
+        OrderCase{"equal_names_stay", {"A.VOC", "B.VOC", "A.VOC", "A.VOC"},
+                  {"A.VOC", "A.VOC", "B.VOC"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CatalogueTest, SortLeavesTableDescendingWithTrailingEntryInPlace) {
+  fill_table({"Z.VOC", "A.VOC", "M.VOC", "M.VOC"});
+  Sort_Table();
+  EXPECT_STREQ(table[0], "Z.VOC");
+  EXPECT_STREQ(table[1], "M.VOC");
+  EXPECT_STREQ(table[2], "A.VOC");
+  EXPECT_STREQ(table[3], "M.VOC");
+}
+
+TEST_F(CatalogueTest, ScanListsMatchingOrdinaryFilesOnly) {
+  VoiceDir dir({"Z.VOC", "A.VOC", "M.voc", "notes.txt", ".HIDDEN.VOC"});
+  std::filesystem::create_directory(dir.path() / "SUB.VOC");
+  ScopedEnv voc("VOC", dir.prefix());
+  Read_Files();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"A.VOC", "M.voc", "Z.VOC"}));
+  EXPECT_EQ(num_recs, 4);
+  EXPECT_STREQ(hold_path, dir.prefix().c_str());
+  EXPECT_NE(std::string(table[3]), "") << "the trailing entry copies the last name found";
+  EXPECT_EQ(std::string(dos::getenv("VOC")), dir.prefix()) << "VOC stays as it was";
+}
+
+TEST_F(CatalogueTest, TrailingEntryOfASingleFileIsItsName) {
+  VoiceDir dir({"ONLY.VOC"});
+  ScopedEnv voc("VOC", dir.prefix());
+  Read_Files();
+  EXPECT_EQ(num_recs, 2);
+  EXPECT_STREQ(table[0], "ONLY.VOC");
+  EXPECT_STREQ(table[1], "ONLY.VOC");
+}
+
+TEST_F(CatalogueTest, EmptyOrMissingDirectoryGivesAnEmptyList) {
+  VoiceDir empty;
+  for (const std::string& where : {empty.prefix(), empty.prefix() + "missing/"}) {
+    dulm_test::reset_program_state();
+    ScopedEnv voc("VOC", where);
+    Read_Files();
+    EXPECT_EQ(num_recs, 1) << where;
+    EXPECT_STREQ(table[0], "");
+    EXPECT_STREQ(hold[0], "");
+  }
+}
+
+TEST_F(CatalogueTest, ValueWithoutFinalSeparatorIsUsedAsAPrefix) {
+  VoiceDir dir({"soundsA.voc", "other.voc"});
+  std::string prefix = (dir.path() / "sounds").string();
+  ScopedEnv voc("VOC", prefix);
+  Read_Files();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"soundsA.voc"}));
+  EXPECT_STREQ(hold_path, prefix.c_str());
+}
+
+TEST_F(CatalogueTest, EmptyValueSearchesTheCurrentDirectory) {
+  VoiceDir dir({"HERE.VOC"});
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ScopedEnv voc("VOC", std::string());
+  Read_Files();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"HERE.VOC"}));
+  EXPECT_STREQ(hold_path, "");
+}
+
+std::vector<std::string> numbered_names(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; i++) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.VOC", i);
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+TEST_F(CatalogueTest, NinetySixFilesFillEveryEntry) {
+  VoiceDir dir(numbered_names(96));
+  ScopedEnv voc("VOC", dir.prefix());
+  Read_Files();
+  EXPECT_EQ(num_recs, 97);
+  EXPECT_EQ(listed(), numbered_names(96));
+  EXPECT_NE(std::string(table[96]), "");
+  EXPECT_EQ(fakes.console.errors, "");
+}
+
+TEST_F(CatalogueTest, MoreThanNinetySixListsTheFirstInOrderAndSaysSo) {
+  auto names = numbered_names(100);
+  VoiceDir dir(names);
+  ScopedEnv voc("VOC", dir.prefix());
+  Read_Files();
+  EXPECT_EQ(num_recs, 97);
+  EXPECT_EQ(listed(), std::vector<std::string>(names.begin(), names.begin() + 96));
+  EXPECT_NE(fakes.console.errors.find("100 voice files found; the first 96 are listed"),
+            std::string::npos)
+      << fakes.console.errors;
+}
+
+TEST_F(CatalogueTest, LongNamesAreKeptWhole) {
+  std::string long_name = std::string(240, 'n') + ".voc";
+  VoiceDir dir({long_name});
+  ScopedEnv voc("VOC", dir.prefix());
+  Read_Files();
+  EXPECT_EQ(listed(), (std::vector<std::string>{long_name}));
+}
+
+TEST_F(CatalogueTest, MissingVocExplainsAndEndsWithZero) {
+  ScopedEnv voc("VOC", std::nullopt);
+  auto status = dulm_test::exit_status_of([] { Read_Files(); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fakes.console.output,
+            "<CLS>"
+            "Please set an environment variable 'VOC' to your\n"
+            "path where the Soundblaster *.VOC sound files are.\n"
+            "\n"
+            "Example line in the autoexec.bat file or command line:\n"
+            "set voc=e:\\sb\\voxkit\\voc\\\n"
+            "The program will then be able to find the VOC files.\n");
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_FALSE(fakes.display.is_open) << "graphics closed before the explanation";
+  EXPECT_EQ(num_recs, 0) << "nothing was searched";
+}
+
+TEST_F(CatalogueTest, TooLongVocIsRefusedWithStatusOne) {
+  ScopedEnv voc("VOC", std::string(kHoldPathBytes, 'd'));
+  auto status = dulm_test::exit_status_of([] { Read_Files(); });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(fakes.console.output.find("longer than the 4095 characters"), std::string::npos);
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_STREQ(hold_path, "") << "nothing is written past the buffer, nor into it";
+}
+
+TEST_F(CatalogueTest, LongestVocThatFitsIsTaken) {
+  ScopedEnv voc("VOC", std::string(kHoldPathBytes - 1, 'd'));
+  Read_Files();
+  EXPECT_EQ(std::strlen(hold_path), static_cast<std::size_t>(kHoldPathBytes - 1));
+  EXPECT_EQ(num_recs, 1);
+}
+
+}  // namespace

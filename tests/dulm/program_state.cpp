@@ -1,0 +1,88 @@
+// Test support for the program's subsystems.
+#include "program_state.h"
+
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "catalogue/catalogue.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "selection/selection.h"
+
+namespace dulm_test {
+
+void reset_program_state() {
+  std::memset(table, 0, sizeof table);
+  std::memset(temp, 0, sizeof temp);
+  std::memset(hold, 0, sizeof hold);
+  std::memset(hold_path, 0, sizeof hold_path);
+  num_recs = 0;
+  mouse_flag = mouse_button = mouse_x = mouse_y = 0;
+  mouse_minx = mouse_maxx = mouse_miny = mouse_maxy = 0;
+  std::memset(&regs, 0, sizeof regs);
+  which_one = 0;
+  std::memset(str, 0, sizeof str);
+}
+
+void enter_graphics() {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+}
+
+void set_catalogue(const std::vector<std::string>& names, const std::string& directory) {
+  std::memset(hold, 0, sizeof hold);
+  std::strcpy(hold_path, directory.c_str());
+  for (std::size_t i = 0; i < names.size(); i++) {
+    std::strcpy(hold[i], names[i].c_str());
+  }
+  num_recs = static_cast<std::int16_t>(names.size() + 1);
+}
+
+VoiceDir::VoiceDir(const std::vector<std::string>& names) {
+  std::random_device seed;
+  path_ = std::filesystem::temp_directory_path() / ("dulm-test-" + std::to_string(seed()));
+  std::filesystem::create_directories(path_);
+  for (const auto& name : names) {
+    add(name);
+  }
+}
+
+VoiceDir::~VoiceDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void VoiceDir::add(const std::string& name) const { std::ofstream(path_ / name).put('\0'); }
+
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    saved_ = old;
+  }
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved_) {
+    setenv(name_.c_str(), saved_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+std::optional<int> exit_status_of(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const platform::fakes::ProcessExit& end) {
+    return end.status;
+  } catch (const platform::fakes::ScriptExhausted&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace dulm_test

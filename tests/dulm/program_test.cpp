@@ -1,0 +1,88 @@
+// The whole program through the fakes: start-up order, main loop, shut-down, failure paths.
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue.h"
+#include "driver/driver.h"
+#include "mouse/mouse.h"
+#include "program_state.h"
+#include "selection/selection.h"
+
+namespace {
+
+using dulm_test::ScopedEnv;
+using dulm_test::VoiceDir;
+
+constexpr int kQuitX = 475, kPlayX = 408, kButtonY = 440;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    // main's own status call after the start-up reads the pointer once.
+    fakes.pointer.push(0, 320, 240);
+  }
+  std::optional<int> run() { return dulm_test::exit_status_of([] { Run_Program(); }); }
+
+  platform::fakes::FakeHost fakes;
+  VoiceDir dir{{"B.VOC", "A.VOC"}};
+  ScopedEnv voc{"VOC", dir.prefix()};
+};
+
+TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.console.output, "<CLS>") << "nothing is written on this path";
+  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(which_one, -1);
+}
+
+TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
+  fakes.pointer.click(300, 300);                 // nothing
+  fakes.pointer.click(55, 46 + 15);              // selects item 1, B.VOC
+  fakes.pointer.click(kPlayX, kButtonY);         // plays it
+  fakes.pointer.click(kPlayX, kButtonY, 2);      // the right button plays again
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(fakes.shell.calls.size(), 2u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '" + dir.prefix() + "B.VOC' /Q");
+  EXPECT_EQ(fakes.shell.calls[1].command_line, fakes.shell.calls[0].command_line);
+  EXPECT_EQ(fakes.console.output, "<CLS><CLS><CLS>");
+}
+
+TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
+  fakes.pointer.click(55, 46);
+  fakes.pointer.push_quit();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.console.output, "<CLS>");
+  EXPECT_FALSE(fakes.display.is_open);
+}
+
+TEST_F(ProgramTest, FailedGraphicsStartIsReportedWithStatusOne) {
+  fakes.display.open_succeeds = false;
+  fakes.display.open_failure_reason = "no display could be opened";
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(fakes.console.output,
+            "Graphics error: no display could be opened\nPress any key to halt:");
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_EQ(num_recs, 0) << "nothing after the failed start";
+}
+
+TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
+  ScopedEnv no_voc("VOC", std::nullopt);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
+  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_GE(fakes.display.presents, 0);
+}
+
+TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {
+  fakes.pointer.script.clear();
+  fakes.pointer.idle_answers = 1;  // main's status call finds nothing new
+  EXPECT_EQ(run(), std::nullopt) << "waits for a click while the pointer is never used";
+  EXPECT_NE(mouse_flag, 0);
+  EXPECT_EQ(mouse_x, 320) << "the second reset puts the pointer back to its default place";
+  EXPECT_EQ(mouse_y, 240);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The main screen: a golden image of the whole picture and pixel checks of its geometry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "catalogue/catalogue.h"
+#include "image_compare.h"
+#include "platform/graphics.h"
+#include "program_state.h"
+#include "screen/screen.h"
+
+namespace {
+
+using platform::screen;
+
+constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
+
+std::vector<std::string> names(int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; i++) {
+    out.push_back("SOUND" + std::to_string(i) + ".VOC");
+  }
+  return out;
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    dulm_test::enter_graphics();
+  }
+  void draw(const std::vector<std::string>& catalogue) {
+    dulm_test::set_catalogue(catalogue);
+    Draw_Screen();
+  }
+  static bool outline_is(int l, int t, int r, int b, int colour) {
+    for (int x = l; x <= r; x++) {
+      if (screen().at(x, t) != colour || screen().at(x, b) != colour) {
+        return false;
+      }
+    }
+    for (int y = t; y <= b; y++) {
+      if (screen().at(l, y) != colour || screen().at(r, y) != colour) {
+        return false;
+      }
+    }
+    return true;
+  }
+  static bool area_is(int l, int t, int r, int b, int colour) {
+    for (int y = t; y <= b; y++) {
+      for (int x = l; x <= r; x++) {
+        if (screen().at(x, y) != colour) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+  platform::fakes::FakeHost fakes;
+};
+
+TEST_F(ScreenTest, StartScreenMatchesGoldenImage) {
+  draw({"BIRD.VOC", "CHORD.VOC", "DRUMS.VOC", "LONGEST1.VOC", "MELODY.VOC", "SWEEP.VOC",
+        "TONE16.VOC", "ZAP.VOC"});
+  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/start_screen.png"),
+            "");
+}
+
+TEST_F(ScreenTest, FullListMatchesGoldenImage) {
+  draw(names(96));
+  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/full_list.png"), "");
+}
+
+TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
+  dulm_test::VoiceDir no_fonts;
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(no_fonts.path());
+  draw({"BIRD.VOC", "CHORD.VOC"});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(
+      testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/builtin_font_screen.png"),
+      "");
+  EXPECT_EQ(screen().at(48, 43), kDarkGrey) << "boxes do not move";
+}
+
+TEST_F(ScreenTest, FrameBackgroundAndTitle) {
+  draw({});
+  EXPECT_TRUE(outline_is(0, 0, 639, 479, kWhite));
+  EXPECT_TRUE(outline_is(3, 3, 637, 477, kWhite));
+  EXPECT_EQ(screen().at(1, 1), kBlue);
+  EXPECT_EQ(screen().at(2, 240), kBlue);
+  EXPECT_EQ(screen().at(320, 300), kBlue);
+  bool title_white = false, shadow_black = false;
+  for (int y = 3; y < 40; y++) {
+    for (int x = 160; x < 480; x++) {
+      title_white |= screen().at(x, y) == kWhite && y > 3;
+      shadow_black |= screen().at(x, y) == kBlack;
+    }
+  }
+  EXPECT_TRUE(title_white);
+  EXPECT_TRUE(shadow_black);
+}
+
+struct BoxCase {
+  int item, left, top;
+};
+
+TEST_F(ScreenTest, ItemBoxesStandInTheirColumnsAndRows) {
+  draw(names(96));
+  for (auto box : {BoxCase{0, 48, 43}, BoxCase{23, 48, 388}, BoxCase{24, 188, 43},
+                   BoxCase{95, 468, 388}}) {
+    SCOPED_TRACE("item " + std::to_string(box.item));
+    EXPECT_TRUE(outline_is(box.left, box.top, box.left + 15, box.top + 6, kDarkGrey));
+    EXPECT_TRUE(area_is(box.left + 1, box.top + 1, box.left + 14, box.top + 5, kYellow));
+    EXPECT_EQ(screen().at(box.left - 1, box.top + 3), kBlue);
+    EXPECT_EQ(screen().at(box.left + 16, box.top + 3), kBlue);
+  }
+}
+
+TEST_F(ScreenTest, NamesAreDrawnInLightGreyBesideTheirBoxes) {
+  draw(names(25));
+  auto grey_in = [](int l, int t, int r, int b) {
+    for (int y = t; y <= b; y++) {
+      for (int x = l; x <= r; x++) {
+        if (screen().at(x, y) == kLightGrey) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(grey_in(80, 40, 187, 54));
+  EXPECT_TRUE(grey_in(220, 40, 327, 54)) << "the 25th name starts the second column";
+  EXPECT_FALSE(grey_in(220, 55, 327, 69));
+}
+
+TEST_F(ScreenTest, NameFieldAndButtons) {
+  draw(names(3));
+  EXPECT_TRUE(outline_is(180, 429, 300, 449, kWhite));
+  EXPECT_TRUE(area_is(181, 430, 299, 448, kBlack)) << "the name field starts empty";
+  for (int left : {400, 468}) {
+    SCOPED_TRACE(left);
+    EXPECT_TRUE(outline_is(left, 429, left + 15, 449, kBlack));
+    EXPECT_TRUE(area_is(left + 1, 430, left + 14, 448, kYellow));
+  }
+}
+
+TEST_F(ScreenTest, EmptyCatalogueDrawsNoItems) {
+  draw({});
+  EXPECT_TRUE(area_is(40, 40, 636, 400, kBlue));
+  EXPECT_TRUE(outline_is(400, 429, 415, 449, kBlack));
+}
+
+TEST_F(ScreenTest, RedrawGivesTheSamePicture) {
+  draw(names(10));
+  auto first = screen().pixels();
+  cleardevice();
+  Draw_Screen();
+  EXPECT_EQ(screen().pixels(), first);
+}
+
+TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
+  std::string wide(200, 'W');
+  draw({wide, "B.VOC"});
+  for (int y = 40; y < 55; y++) {
+    for (int x = 188; x <= 203; x++) {
+      EXPECT_NE(screen().at(x, y), kLightGrey) << "name ran into the next column at " << x;
+    }
+  }
+  char shown[kEntryBytes];
+  settextstyle(2, 0, 4);
+  Fit_Name(wide.c_str(), 108, shown, sizeof shown);
+  EXPECT_LE(textwidth(shown), 108);
+  EXPECT_GT(textwidth((std::string(shown) + "W").c_str()), 108);
+}
+
+TEST_F(ScreenTest, TypicalNamesFitWhole) {
+  settextstyle(2, 0, 4);
+  EXPECT_LE(textwidth("WWWWWWWW.WWW"), 108) << "a 12-character name fits its list room";
+  settextstyle(2, 0, 5);
+  EXPECT_LE(textwidth("LONGNAME.VOC"), kNameFieldRoomPx);
+}
+
+}  // namespace

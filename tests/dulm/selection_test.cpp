@@ -1,0 +1,206 @@
+// The click dispatch and the playback launch: hit edges, flash, name field, Quit, Play.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "program_state.h"
+#include "screen/screen.h"
+#include "selection/selection.h"
+
+namespace {
+
+using platform::screen;
+
+constexpr int kDarkGrey = 8, kYellow = 14, kWhite = 15, kBlack = 0;
+
+std::vector<std::string> names(int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; i++) {
+    out.push_back("N" + std::to_string(i) + ".VOC");
+  }
+  return out;
+}
+
+class SelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    dulm_test::enter_graphics();
+    dulm_test::set_catalogue(names(30), "/sounds/");
+    Draw_Screen();
+  }
+  // The state a click wait leaves behind: position and button word of the last poll.
+  static std::int16_t click(int x, int y, std::uint16_t buttons = 1) {
+    mouse_x = static_cast<std::int16_t>(x);
+    mouse_y = static_cast<std::int16_t>(y);
+    mouse_button = static_cast<std::int16_t>(buttons);
+    regs.x.bx = buttons;
+    return Chk_Btn();
+  }
+  static bool name_field_has_white() {
+    for (int y = 430; y <= 448; y++) {
+      for (int x = 181; x <= 299; x++) {
+        if (screen().at(x, y) == kWhite) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  platform::fakes::FakeHost fakes;
+};
+
+struct HitCase {
+  int x, y;
+  int selects;  // the item selected, or -2 for none
+};
+
+class ItemHitTest : public SelectionTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(ItemHitTest, OnlyPressesStrictlyInsideABoxSelect) {
+  which_one = 7;
+  std::int16_t result = click(GetParam().x, GetParam().y);
+  int expected = GetParam().selects == -2 ? 7 : GetParam().selects;
+  EXPECT_EQ(result, expected);
+  EXPECT_EQ(which_one, expected);
+  EXPECT_EQ(fakes.clock.sleeps_ms.size(), GetParam().selects == -2 ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ItemHitTest,
+    ::testing::Values(HitCase{49, 44, 0}, HitCase{62, 48, 0}, HitCase{55, 46, 0},
+                      HitCase{48, 44, -2}, HitCase{49, 43, -2}, HitCase{63, 46, -2},
+                      HitCase{55, 49, -2}, HitCase{90, 45, -2},  // the name beside the box
+                      HitCase{49, 389, 23}, HitCase{62, 393, 23}, HitCase{189, 44, 24},
+                      HitCase{202, 48, 24}, HitCase{188, 46, -2}, HitCase{195, 59, 25},
+                      HitCase{195, 119, 29}, HitCase{195, 134, -2} /* past the last item */,
+                      HitCase{5, 5, -2}));
+
+TEST_F(SelectionTest, PressFlashesTheBoxAndShowsTheName) {
+  click(55, 46 + 15 * 2);
+  EXPECT_EQ(which_one, 2);
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(screen().at(55, 76), kYellow) << "yellow again after the flash";
+  EXPECT_EQ(screen().at(48, 73), kDarkGrey);
+  EXPECT_STREQ(str, "N2.VOC");
+  EXPECT_TRUE(name_field_has_white());
+}
+
+TEST_F(SelectionTest, RightButtonSelectsLikeTheLeft) {
+  click(55, 46, 2);
+  EXPECT_EQ(which_one, 0);
+  EXPECT_STREQ(str, "N0.VOC");
+}
+
+TEST_F(SelectionTest, NoButtonWordMeansNoPress) {
+  click(55, 46, 0);
+  EXPECT_EQ(which_one, 0);
+  EXPECT_STREQ(str, "");
+  EXPECT_TRUE(fakes.clock.sleeps_ms.empty());
+}
+
+TEST_F(SelectionTest, NewSelectionWipesTheOldName) {
+  click(55, 46);
+  auto with_first = screen().pixels();
+  click(55, 46 + 15);
+  click(55, 46);
+  EXPECT_EQ(screen().pixels(), with_first) << "the second name left nothing behind";
+  EXPECT_EQ(which_one, 0);
+}
+
+TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
+  click(55, 46);
+  EXPECT_EQ(click(470, 440), -1);
+  EXPECT_EQ(fakes.clock.sleeps_ms.size(), 2u);
+  EXPECT_TRUE(fakes.shell.calls.empty());
+  EXPECT_TRUE(name_field_has_white()) << "the name stays shown until the end";
+  EXPECT_EQ(screen().at(468, 429), kDarkGrey) << "a flash leaves the button frame dark grey";
+  EXPECT_EQ(click(468, 440), -1) << "a frame line does nothing";
+}
+
+TEST_F(SelectionTest, PlayBeforeAnySelectionPlaysTheFirstName) {
+  EXPECT_EQ(click(405, 440), 0);
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/N0.VOC' /Q");
+  EXPECT_FALSE(fakes.shell.calls[0].window_visible) << "the player runs in text mode";
+  EXPECT_EQ(fakes.console.output, "<CLS>");
+}
+
+TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
+  auto fresh = screen().pixels();
+  click(55, 46 + 15 * 4);
+  EXPECT_EQ(click(405, 440), 4);
+  EXPECT_EQ(screen().pixels(), fresh) << "name field empty, Play frame black again";
+  EXPECT_TRUE(fakes.display.visible);
+  EXPECT_STREQ(str, "N4.VOC");
+  EXPECT_EQ(click(405, 440), 4);
+  ASSERT_EQ(fakes.shell.calls.size(), 2u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, fakes.shell.calls[1].command_line);
+  click(55, 46 + 15 * 5);
+  EXPECT_STREQ(str, "N5.VOC");
+}
+
+TEST_F(SelectionTest, PlayWithAnEmptyCatalogueNamesTheDirectoryOnly) {
+  dulm_test::set_catalogue({}, "/sounds/");
+  click(405, 440);
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/' /Q");
+}
+
+TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
+  fakes.shell.result = 127;
+  auto status = dulm_test::exit_status_of([] { click(405, 440); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fakes.console.output,
+            "<CLS>"
+            "\nYou probably don't have the environment variable 'VOC' set, or you"
+            "\nneed to have VPLAY.EXE in the same directory as DULM.EXE"
+            "\nPlease run the README.EXE file for some help.");
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_FALSE(fakes.display.visible) << "stays in text mode";
+}
+
+struct CommandCase {
+  const char* directory;
+  const char* name;
+  const char* command_line;
+};
+
+TEST(BuildCommandTest, PathIsOneQuotedWord) {
+  const CommandCase cases[] = {
+      {"C:/SOUNDS/", "BIRD.VOC", "vplay 'C:/SOUNDS/BIRD.VOC' /Q"},
+      {"/home/a b/", "my song.voc", "vplay '/home/a b/my song.voc' /Q"},
+      {"/v/", "it's.voc", "vplay '/v/it'\\''s.voc' /Q"},
+      {"/v/", "a;rm -rf x.voc", "vplay '/v/a;rm -rf x.voc' /Q"},
+      {"/v/", "$(touch p).voc", "vplay '/v/$(touch p).voc' /Q"},
+      {"/v/", "`id`.voc", "vplay '/v/`id`.voc' /Q"},
+      {"/v/", "\"q\".voc", "vplay '/v/\"q\".voc' /Q"},
+      {"", "-h.voc", "vplay './-h.voc' /Q"},
+      {"-dir/", "a.voc", "vplay './-dir/a.voc' /Q"},
+      {"", "PLAIN.VOC", "vplay 'PLAIN.VOC' /Q"},
+  };
+  for (const auto& c : cases) {
+    char out[512];
+    ASSERT_TRUE(Build_Command(c.directory, c.name, out, sizeof out)) << c.name;
+    EXPECT_STREQ(out, c.command_line);
+  }
+}
+
+TEST(BuildCommandTest, RefusesWhatDoesNotFitAndStaysInside) {
+  char out[20];
+  std::memset(out, 'x', sizeof out);
+  EXPECT_FALSE(Build_Command("/a/long/directory/", "NAME.VOC", out, sizeof out));
+  EXPECT_TRUE(std::memchr(out, '\0', sizeof out) != nullptr);
+}
+
+TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
+  std::string directory(kHoldPathBytes - 1, '\'');
+  std::string name(kEntryBytes - 1, '\'');
+  static char out[6 + 4 * (kHoldPathBytes + kEntryBytes) + 16];
+  EXPECT_TRUE(Build_Command(directory.c_str(), name.c_str(), out, sizeof out));
+}
+
+}  // namespace

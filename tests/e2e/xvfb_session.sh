@@ -1,0 +1,72 @@
+# Shared by the end-to-end tests: a private Xvfb display and helpers to click and look at the
+# dulm window in framebuffer coordinates. Source it; call start_xvfb first.
+
+start_xvfb() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 display_number <"$fifo"
+  rm -f "$fifo"
+  [ -n "${display_number:-}" ] || { echo "Xvfb did not start"; return 1; }
+  export DISPLAY=":$display_number"
+}
+
+stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null || true
+}
+
+# Finds the visible window of a process and its scale and offset; sets WID, SCALE, OFF_X, OFF_Y.
+find_window() {
+  local pid=$1
+  WID=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  [ -n "$WID" ] || return 1
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$WID" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  SCALE=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$SCALE" -ge 1 ] || SCALE=1
+  OFF_X=$(((width - 640 * SCALE) / 2))
+  OFF_Y=$(((height - 480 * SCALE) / 2))
+}
+
+# Window pixel at the centre of framebuffer pixel (x, y).
+window_x() { echo $((OFF_X + $1 * SCALE + SCALE / 2)); }
+window_y() { echo $((OFF_Y + $1 * SCALE + SCALE / 2)); }
+
+click_at() {
+  local x=$1 y=$2 button=${3:-1}
+  xdotool mousemove --window "$WID" "$(window_x "$x")" "$(window_y "$y")" click "$button"
+}
+
+# Screenshot of the window into a PNG.
+shoot() { import -window "$WID" "$1" 2>/dev/null; }
+
+# The colour of framebuffer pixel (x, y) in a screenshot, as RRGGBB.
+pixel_of() {
+  local shot=$1 x y
+  x=$(window_x "$2")
+  y=$(window_y "$3")
+  convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null | cut -c1-6 | tr A-F a-f
+}
+
+# Counts pixels of one colour (RRGGBB) inside a framebuffer rectangle of a screenshot.
+count_colour() {
+  local shot=$1 l=$2 t=$3 r=$4 b=$5 colour=$6
+  local wl wt ww wh
+  wl=$((OFF_X + l * SCALE)) wt=$((OFF_Y + t * SCALE))
+  ww=$(((r - l + 1) * SCALE)) wh=$(((b - t + 1) * SCALE))
+  convert "$shot" -crop "${ww}x${wh}+${wl}+${wt}" +repage -fill black +opaque "#$colour" \
+    -fill white -opaque "#$colour" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# Waits up to $2 seconds for a condition command to succeed.
+wait_for() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
