@@ -7,11 +7,12 @@ set -euo pipefail
 program=$1
 screenshot=$2
 work=$(mktemp -d)
-xvfb_pid=
 program_pid=
+# shellcheck source=../../e2e/xvfb_session.sh
+source "$(dirname "$0")/../../e2e/xvfb_session.sh"
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,15 +21,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-
+start_xvfb || fail "Xvfb did not start"
 "$program" 3 "$work/frame.ppm" >"$work/out" 2>&1 &
 program_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Sound Blaster VOC Player$" | head -n 1) ||
@@ -50,7 +43,7 @@ expect_picture_at() {
   [ "$differing" = 0 ] || fail "$differing pixels differ from the framebuffer at 2x ($shot)"
 }
 
-click_at() {
+click_window_at() {
   xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "$3"
   sleep 0.2
 }
@@ -59,7 +52,7 @@ window_geometry
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
 expect_picture_at 0 0 "$screenshot"
 # Framebuffer pixel (101, 333) covers window pixels 202 … 203, 666 … 667.
-click_at 203 666 1
+click_window_at 203 666 1
 
 # 1400 x 1000 keeps scale 2 with bars of 60 and 20 pixels.
 xdotool windowsize "$window" 1400 1000
@@ -70,8 +63,8 @@ for _ in $(seq 50); do
 done
 [ "$WIDTH" = 1400 ] && [ "$HEIGHT" = 1000 ] || fail "window did not resize"
 expect_picture_at 60 20 "${screenshot%.png}-letterboxed.png"
-click_at $((60 + 202)) $((20 + 667)) 1
-click_at 10 $((20 + 480)) 3 # in the left bar: clamped to column 0
+click_window_at $((60 + 202)) $((20 + 667)) 1
+click_window_at 10 $((20 + 480)) 3 # in the left bar: clamped to column 0
 
 wait "$program_pid" || fail "program failed: $(cat "$work/out")"
 program_pid=
