@@ -1,5 +1,5 @@
-// Benchmarks: a flood fill of the whole screen, and a full file list of 96 twelve-character
-// names in the small stroke font at size 4, drawn through the graphics calls.
+// Benchmarks: a flood fill of the whole screen and of one item box, and a full file list of 96
+// twelve-character names in the small stroke font at size 4, drawn through the graphics calls.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,6 +22,17 @@ void BM_WholeScreenFloodFill(benchmark::State& state) {
                           platform::kScreenHeightPx);
 }
 BENCHMARK(BM_WholeScreenFloodFill)->Unit(benchmark::kMicrosecond);
+
+// The common case on the main screen: the inside of one item box.
+void BM_ItemBoxFloodFill(benchmark::State& state) {
+  platform::Framebuffer frame;
+  platform::draw_rectangle(frame, 48, 43, 63, 49, WHITE);
+  for (auto _ : state) {
+    platform::flood_fill(frame, 50, 46, WHITE, GREEN);
+    benchmark::DoNotOptimize(frame.pixels().data());
+  }
+}
+BENCHMARK(BM_ItemBoxFloodFill)->Unit(benchmark::kMicrosecond);
 
 // Names as wide as 8.3 names get, placed as the main screen lists them: four columns of 24.
 std::vector<std::string> twelve_character_names() {
