@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct FillCase {
   int fill_pixels_after;  // pixels holding kFill afterwards
   std::vector<Probe> probes;
 };
+void PrintTo(const FillCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void outline_box(Framebuffer& frame) {
   draw_rectangle(frame, 10, 10, 20, 20, kBorder);
@@ -162,6 +166,9 @@ struct RectangleCase {
   int pixels;  // pixels of the outline that land on the screen
   std::vector<Probe> probes;
 };
+void PrintTo(const RectangleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RectangleTest : public ::testing::TestWithParam<RectangleCase> {};
 

@@ -280,6 +280,9 @@ struct FallbackCase {
   int font;
   int size;
 };
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+  *os << "font " << c.font << " size " << c.size;
+}
 
 class FontFallbackTest : public TextTest, public ::testing::WithParamInterface<FallbackCase> {};
 

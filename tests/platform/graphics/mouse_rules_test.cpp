@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct CounterCase {
   std::string calls;  // 's' show, 'h' hide, applied from the reset state
   int counter_after;
 };
+void PrintTo(const CounterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class VisibilityCounterTest : public ::testing::TestWithParam<CounterCase> {};
 
@@ -46,6 +50,9 @@ struct RangeCase {
   std::uint16_t low, high;
   int value, reported;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RangeTest : public ::testing::TestWithParam<RangeCase> {};
 
@@ -73,6 +80,9 @@ struct LatchCase {
   std::string name;
   std::vector<Step> steps;
 };
+void PrintTo(const LatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ButtonLatchTest : public ::testing::TestWithParam<LatchCase> {};
 

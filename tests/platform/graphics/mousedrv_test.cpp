@@ -128,6 +128,9 @@ struct ButtonCase {
   std::uint16_t host_buttons;
   std::uint16_t reported;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << "buttons " << c.host_buttons;
+}
 
 class StatusButtonsTest : public MouseDriverTest,
                           public ::testing::WithParamInterface<ButtonCase> {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace platform::display {
@@ -14,6 +15,9 @@ struct FirstScaleCase {
   int desktop_width_px, desktop_height_px;
   int scale;
 };
+void PrintTo(const FirstScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FirstScaleTest : public ::testing::TestWithParam<FirstScaleCase> {};
 
@@ -37,6 +41,9 @@ struct LetterboxCase {
   int window_width_px, window_height_px;
   Letterbox box;
 };
+void PrintTo(const LetterboxCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterboxTest : public ::testing::TestWithParam<LetterboxCase> {};
 
@@ -64,6 +71,9 @@ struct MappingCase {
   int window_x_px, window_y_px;
   PixelPosition pixel;
 };
+void PrintTo(const MappingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PointerMappingTest : public ::testing::TestWithParam<MappingCase> {};
 
