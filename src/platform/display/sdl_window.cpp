@@ -118,6 +118,7 @@ class SdlWindow final : public Display, public PointingDevice {
     }
     if (visible) {
       SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);  // back from the terminal: take the focus again
       picture_uploaded_ = false;
     } else {
       SDL_HideWindow(window_);
