@@ -1,7 +1,6 @@
 // Stroke-font text on the framebuffer: size scaling, placement from the top-left, the strokes.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "platform/fonts/fonts.h"
 
@@ -24,30 +23,6 @@ const StrokeFont::Glyph* glyph_for(const StrokeFont& font, char c) {
   return &font.glyphs[index];
 }
 
-// Bresenham between two points, both ends set; Framebuffer::set clips.
-void stroke_line(Framebuffer& frame, int x0, int y0, int x1, int y1, std::uint8_t colour) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int step_x = x0 < x1 ? 1 : -1;
-  const int step_y = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    frame.set(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) {
-      return;
-    }
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += step_x;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += step_y;
-    }
-  }
-}
-
 void draw_glyph(Framebuffer& frame, const StrokeFont::Glyph& glyph, Scale s, int origin_x,
                 int baseline_y, std::uint8_t colour) {
   int pen_x = origin_x;
@@ -56,7 +31,7 @@ void draw_glyph(Framebuffer& frame, const StrokeFont::Glyph& glyph, Scale s, int
     const int x = origin_x + scaled(c.x, s);
     const int y = baseline_y - scaled(c.y, s);
     if (c.draw) {
-      stroke_line(frame, pen_x, pen_y, x, y, colour);
+      draw_line(frame, pen_x, pen_y, x, y, colour);
     }
     pen_x = x;
     pen_y = y;
