@@ -1,0 +1,137 @@
+// The SDL window on SDL's dummy video driver: which drivers count as a display, and how SDL
+// events become pointer states and quit requests.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/internal.h"
+
+// SDL's video start-up connects to D-Bus, whose library keeps a buffer to the end; not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
+namespace platform {
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string reason;
+    ASSERT_TRUE(sdl_display().open(reason)) << reason;
+  }
+  void TearDown() override { sdl_display().close(); }
+
+  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+  static void push_button(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+  }
+
+  static void push_window_event(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    push(event);
+  }
+
+  // A short wait rather than none: SDL hands out events pushed since its last look at the
+  // queue only on the next look.
+  static std::optional<InputEvent> next() { return sdl_pointer().next_event(100); }
+};
+
+TEST_F(SdlWindowTest, ButtonsBecomeBitsWithThePositionInFramebufferPixels) {
+  struct Step {
+    Uint32 type;
+    Uint8 button;
+    std::uint16_t buttons_after;
+  };
+  const Step steps[] = {
+      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1}, {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3},
+      {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2},   {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 6},
+      {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 4},  {SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 0},
+      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0},
+  };
+  int x = 10;
+  for (const Step& step : steps) {
+    push_button(step.type, step.button, x, 20);
+    const auto event = next();
+    ASSERT_TRUE(event.has_value()) << "step " << x - 10;
+    EXPECT_EQ(event->kind, InputEvent::Kind::Pointer);
+    EXPECT_EQ(event->pointer.buttons, step.buttons_after);
+    EXPECT_EQ(event->pointer.x_px, x);  // the dummy desktop gives a window at scale 1
+    EXPECT_EQ(event->pointer.y_px, 20);
+    ++x;
+  }
+}
+
+TEST_F(SdlWindowTest, PositionsOutsideThePictureAreClamped) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 5000;
+  motion.motion.y = -7;
+  push(motion);
+  const auto event = next();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->pointer.x_px, 639);
+  EXPECT_EQ(event->pointer.y_px, 0);
+}
+
+TEST_F(SdlWindowTest, WindowCloseQuitAndCtrlCBecomeQuitRequests) {
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  SDL_Event ctrl_c{};
+  ctrl_c.type = SDL_KEYDOWN;
+  ctrl_c.key.keysym.sym = SDLK_c;
+  ctrl_c.key.keysym.mod = KMOD_LCTRL;
+  push(ctrl_c);
+  for (int i = 0; i < 3; ++i) {
+    const auto event = next();
+    ASSERT_TRUE(event.has_value()) << i;
+    EXPECT_EQ(event->kind, InputEvent::Kind::QuitRequest) << i;
+  }
+}
+
+TEST_F(SdlWindowTest, WindowEventsAreHandledAndGiveNoInput) {
+  push_window_event(SDL_WINDOWEVENT_EXPOSED);
+  push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+  EXPECT_FALSE(next().has_value());
+}
+
+TEST_F(SdlWindowTest, InputQueuedWhileHiddenIsDroppedWhenShownAgain) {
+  sdl_display().set_visible(false);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 100);
+  sdl_display().set_visible(true);
+  EXPECT_EQ(sdl_pointer().drop_pending().buttons, 0);
+  EXPECT_FALSE(next().has_value());
+}
+
+TEST_F(SdlWindowTest, WaitingWithNothingQueuedAnswersNothing) {
+  EXPECT_FALSE(sdl_pointer().next_event(5).has_value());
+}
+
+TEST(SdlWindowStart, SdlFallingBackToAnInvisibleDriverOnItsOwnIsAFailedStart) {
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("DISPLAY", ":9999", 1);  // nothing listens there
+  unsetenv("WAYLAND_DISPLAY");
+  std::string reason;
+  if (sdl_display().open(reason)) {
+    sdl_display().close();
+    GTEST_SKIP() << "a real display was reachable";
+  }
+  EXPECT_NE(reason.find("no display could be opened"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace platform
