@@ -102,6 +102,31 @@ TEST_F(SdlWindowTest, WindowCloseQuitAndCtrlCBecomeQuitRequests) {
   }
 }
 
+SDL_Window* program_window() {
+  for (Uint32 id = 1; id < 100; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window != nullptr &&
+        std::string(SDL_GetWindowTitle(window)) == "Sound Blaster VOC Player") {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(SdlWindowTest, AltEnterTogglesFullScreen) {
+  SDL_Window* window = program_window();
+  ASSERT_NE(window, nullptr);
+  SDL_Event alt_enter{};
+  alt_enter.type = SDL_KEYDOWN;
+  alt_enter.key.keysym.sym = SDLK_RETURN;
+  alt_enter.key.keysym.mod = KMOD_LALT;
+  for (const bool full_after : {true, false}) {
+    push(alt_enter);
+    EXPECT_FALSE(next().has_value());
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, full_after);
+  }
+}
+
 TEST_F(SdlWindowTest, WindowEventsAreHandledAndGiveNoInput) {
   push_window_event(SDL_WINDOWEVENT_EXPOSED);
   push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
