@@ -45,6 +45,7 @@ struct GraphicsState {
   DrawingSettings settings;
   std::array<FontSlot, 3> fonts{FontSlot{nullptr}, FontSlot{"TRIP.CHR"}, FontSlot{"LITT.CHR"}};
   void (*shutdown_handler)() = nullptr;
+  bool picture_changed = true;  // drawn on since the display was last given the picture
 };
 
 constexpr std::uint8_t kBackgroundColour = BLACK;
@@ -61,6 +62,12 @@ Framebuffer& frame() {
   return pixels;
 }
 
+// The framebuffer for a drawing call: the display gets the picture again at the next wait.
+Framebuffer& frame_to_draw_on() {
+  state().picture_changed = true;
+  return frame();
+}
+
 volatile std::sig_atomic_t quit_requested = 0;
 
 // Drawing needs a graphics mode installed; without one the process ends as the classic
@@ -75,7 +82,7 @@ void require_graphics() {
 void enter_graphics_mode() {
   state().mode = Mode::Graphics;
   state().settings = DrawingSettings{};
-  frame().clear(kBackgroundColour);
+  frame_to_draw_on().clear(kBackgroundColour);
 }
 
 std::uint8_t colour_number(int colour) {
@@ -112,8 +119,10 @@ bool graphics_active() {
   return state().mode == Mode::Graphics;
 }
 
+// Waits come many times a second; the picture goes to the display only when it changed.
 void present_if_graphics() {
-  if (graphics_active()) {
+  if (graphics_active() && state().picture_changed) {
+    state().picture_changed = false;
     host().display->present(frame());
   }
 }
@@ -238,7 +247,7 @@ void setgraphmode(int mode) {
 
 void cleardevice() {
   platform::require_graphics();
-  platform::frame().clear(platform::kBackgroundColour);
+  platform::frame_to_draw_on().clear(platform::kBackgroundColour);
 }
 
 void setcolor(int colour) {
@@ -261,13 +270,13 @@ void floodfill(int seed_x, int seed_y, int border_colour) {
   const auto& settings = state().settings;
   const std::uint8_t fill =
       settings.fill_pattern == EMPTY_FILL ? platform::kBackgroundColour : settings.fill_colour;
-  platform::flood_fill(platform::frame(), seed_x, seed_y, platform::colour_number(border_colour),
+  platform::flood_fill(platform::frame_to_draw_on(), seed_x, seed_y, platform::colour_number(border_colour),
                        fill);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
   platform::require_graphics();
-  platform::draw_rectangle(platform::frame(), left, top, right, bottom, state().settings.colour);
+  platform::draw_rectangle(platform::frame_to_draw_on(), left, top, right, bottom, state().settings.colour);
 }
 
 void settextstyle(int font, int direction, int char_size) {
@@ -288,10 +297,10 @@ void outtextxy(int x, int y, const char* text) {
   }
   const auto& settings = state().settings;
   if (const auto* font = platform::stroke_font_in_use()) {
-    platform::fonts::draw_stroke_text(platform::frame(), *font, settings.char_size, x, y, text,
+    platform::fonts::draw_stroke_text(platform::frame_to_draw_on(), *font, settings.char_size, x, y, text,
                                       settings.colour);
   } else {
-    platform::fonts::draw_builtin_text(platform::frame(), platform::builtin_size_in_use(), x, y,
+    platform::fonts::draw_builtin_text(platform::frame_to_draw_on(), platform::builtin_size_in_use(), x, y,
                                        text, settings.colour);
   }
 }

@@ -159,9 +159,17 @@ TEST_F(GraphicsTest, TheFramebufferIsShownOnlyWhenTheProgramWaitsInGraphicsMode)
   EXPECT_EQ(host.display.presents, 0);
   present_if_graphics();
   EXPECT_EQ(host.display.presents, 1);
+  present_if_graphics();
+  EXPECT_EQ(host.display.presents, 1) << "an unchanged picture is not given again";
+  floodfill(50, 50, WHITE);
+  present_if_graphics();
+  EXPECT_EQ(host.display.presents, 2);
   restorecrtmode();
   present_if_graphics();
-  EXPECT_EQ(host.display.presents, 1);
+  EXPECT_EQ(host.display.presents, 2);
+  setgraphmode(getgraphmode());
+  present_if_graphics();
+  EXPECT_EQ(host.display.presents, 3) << "the blank screen is shown again";
 }
 
 TEST_F(GraphicsTest, SetgraphmodeWithAnotherModeIsRefused) {
