@@ -1,4 +1,6 @@
 // The picker's entry: runs the program; command-line arguments are not used.
 #include "driver/driver.h"
 
-int main() { Run_Program(); }
+int main() {
+  Run_Program();
+}

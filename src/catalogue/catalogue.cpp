@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "platform/graphics.h"
 
 char table[kCatalogueEntries][kEntryBytes];
@@ -24,16 +25,6 @@ void Explain_Missing_Voc() {
   dos::printf("The program will then be able to find the VOC files.\n");
   dos::getch();
   dos::exit(0);
-}
-
-void Refuse_Long_Voc() {
-  closegraph();
-  dos::clrscr();
-  dos::printf("The environment variable 'VOC' is longer than the 4095 characters\n");
-  dos::printf("this program can hold. Please set it to a shorter path.\n");
-  dos::printf("Press any key to halt:");
-  dos::getch();
-  dos::exit(1);
 }
 
 // Index of the greatest of the first `count` names of table.
@@ -78,7 +69,8 @@ void Read_Files() {
     Explain_Missing_Voc();
   }
   if (std::strlen(where) >= sizeof hold_path) {
-    Refuse_Long_Voc();
+    Halt_From_Graphics("The environment variable 'VOC' is longer than the 4095 characters\n",
+                       "this program can hold. Please set it to a shorter path.\n");
   }
   std::strcpy(hold_path, where);
 

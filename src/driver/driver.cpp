@@ -8,30 +8,32 @@
 #include "screen/screen.h"
 #include "selection/selection.h"
 
-namespace {
-
-[[noreturn]] void Halt_With(const char* first_line, const char* reason) {
-  dos::printf(first_line);
-  dos::printf(reason);
-  dos::printf("\n");
+void Halt(const char* first, const char* second, const char* third) {
+  dos::printf(first);
+  dos::printf(second);
+  dos::printf(third);
   dos::printf("Press any key to halt:");
   dos::getch();
   dos::exit(1);
 }
 
-}  // namespace
+void Halt_From_Graphics(const char* first, const char* second) {
+  closegraph();
+  dos::clrscr();
+  Halt(first, second);
+}
 
 void Graphics_Setup() {
   int gdriver = DETECT;
   int gmode;
   int errorcode = registerbgidriver(EGAVGA_driver);
   if (errorcode < 0) {
-    Halt_With("Graphics error: ", "You must have a VGA adapter to run this program.");
+    Halt("Graphics error: You must have a VGA adapter to run this program.\n");
   }
   initgraph(&gdriver, &gmode, "");
   int start = graphresult();
   if (start != grOk) {
-    Halt_With("Graphics error: ", grapherrormsg(start));
+    Halt("Graphics error: ", grapherrormsg(start), "\n");
   }
 }
 

@@ -32,9 +32,13 @@ void Mouse_Initialize() {
   mouse_flag = static_cast<std::int16_t>(regs.x.ax);
 }
 
-void Mouse_Show() { Call_Driver(1); }
+void Mouse_Show() {
+  Call_Driver(1);
+}
 
-void Mouse_Hide() { Call_Driver(2); }
+void Mouse_Hide() {
+  Call_Driver(2);
+}
 
 void Mouse_Status() {
   Call_Driver(3);
@@ -43,8 +47,14 @@ void Mouse_Status() {
   mouse_y = static_cast<std::int16_t>(regs.x.dx);
 }
 
-void Mouse_Setposition() { Call_Driver(4, mouse_x, mouse_y); }
+void Mouse_Setposition() {
+  Call_Driver(4, mouse_x, mouse_y);
+}
 
-void Mouse_Setrangeh() { Call_Driver(7, mouse_minx, mouse_maxx); }
+void Mouse_Setrangeh() {
+  Call_Driver(7, mouse_minx, mouse_maxx);
+}
 
-void Mouse_Setrangev() { Call_Driver(8, mouse_miny, mouse_maxy); }
+void Mouse_Setrangev() {
+  Call_Driver(8, mouse_miny, mouse_maxy);
+}

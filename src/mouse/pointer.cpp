@@ -1,26 +1,11 @@
 // The pointer start-up and the click wait, on top of the driver operations.
+#include "driver/driver.h"
 #include "mouse/mouse.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
 
 std::int16_t clipx1 = 0;
 std::int16_t clipy1 = 0;
 std::int16_t clipx2 = 639;
 std::int16_t clipy2 = 479;
-
-namespace {
-
-// No pointing device: the click wait could never end, so say so and stop.
-void Refuse_Without_Mouse() {
-  closegraph();
-  dos::clrscr();
-  dos::printf("No mouse was found: this program is worked with a mouse.\n");
-  dos::printf("Press any key to halt:");
-  dos::getch();
-  dos::exit(1);
-}
-
-}  // namespace
 
 void MouseStartUp() {
   mouse_minx = clipx1;
@@ -31,7 +16,8 @@ void MouseStartUp() {
   mouse_y = static_cast<std::int16_t>((clipy1 + clipy2) / 2);
   Mouse_Initialize();
   if (mouse_flag == 0) {
-    Refuse_Without_Mouse();
+    // Without a pointing device the click wait could never end.
+    Halt_From_Graphics("This program needs a mouse, and no mouse was found.\n");
   }
   Mouse_Setrangeh();
   Mouse_Setrangev();

@@ -270,13 +270,14 @@ void floodfill(int seed_x, int seed_y, int border_colour) {
   const auto& settings = state().settings;
   const std::uint8_t fill =
       settings.fill_pattern == EMPTY_FILL ? platform::kBackgroundColour : settings.fill_colour;
-  platform::flood_fill(platform::frame_to_draw_on(), seed_x, seed_y, platform::colour_number(border_colour),
-                       fill);
+  platform::flood_fill(platform::frame_to_draw_on(), seed_x, seed_y,
+                       platform::colour_number(border_colour), fill);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
   platform::require_graphics();
-  platform::draw_rectangle(platform::frame_to_draw_on(), left, top, right, bottom, state().settings.colour);
+  platform::draw_rectangle(platform::frame_to_draw_on(), left, top, right, bottom,
+                           state().settings.colour);
 }
 
 void settextstyle(int font, int direction, int char_size) {
@@ -297,11 +298,11 @@ void outtextxy(int x, int y, const char* text) {
   }
   const auto& settings = state().settings;
   if (const auto* font = platform::stroke_font_in_use()) {
-    platform::fonts::draw_stroke_text(platform::frame_to_draw_on(), *font, settings.char_size, x, y, text,
-                                      settings.colour);
+    platform::fonts::draw_stroke_text(platform::frame_to_draw_on(), *font, settings.char_size, x, y,
+                                      text, settings.colour);
   } else {
-    platform::fonts::draw_builtin_text(platform::frame_to_draw_on(), platform::builtin_size_in_use(), x, y,
-                                       text, settings.colour);
+    platform::fonts::draw_builtin_text(
+        platform::frame_to_draw_on(), platform::builtin_size_in_use(), x, y, text, settings.colour);
   }
 }
 

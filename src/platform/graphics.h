@@ -19,8 +19,22 @@ enum fill_patterns { EMPTY_FILL = 0, SOLID_FILL = 1 };
 enum font_names { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SMALL_FONT = 2 };
 enum text_directions { HORIZ_DIR = 0 };
 enum COLORS {
-  BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+  BLACK,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE
 };
 
 // The layer's own EGA/VGA driver record: the only driver registerbgidriver accepts.
@@ -36,10 +50,10 @@ int graphresult();
 // The reason for the last failure, or a fixed text for the code.
 const char* grapherrormsg(int error_code);
 
-void closegraph();                 // window closed, graphics released
-void restorecrtmode();             // window hidden, graphics kept ready for setgraphmode
-int getgraphmode();                // the mode initgraph chose
-void setgraphmode(int mode);       // window shown again, screen blank, defaults in force
+void closegraph();            // window closed, graphics released
+void restorecrtmode();        // window hidden, graphics kept ready for setgraphmode
+int getgraphmode();           // the mode initgraph chose
+void setgraphmode(int mode);  // window shown again, screen blank, defaults in force
 
 // Drawing calls. With no graphics mode installed each writes
 // "BGI Error: Graphics not initialized (use 'initgraph')" on a line and ends the process (255).

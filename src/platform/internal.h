@@ -7,12 +7,12 @@
 namespace platform {
 
 // The real back-ends, created on first use.
-Display& sdl_display();              // display/sdl_window.cpp
-PointingDevice& sdl_pointer();       // display/sdl_window.cpp
-Console& terminal_console();         // console.cpp
-Clock& real_clock();                 // dos.cpp
-Shell& posix_shell();                // dos.cpp
-ProcessEnd& real_process_end();      // console.cpp
+Display& sdl_display();          // display/sdl_window.cpp
+PointingDevice& sdl_pointer();   // display/sdl_window.cpp
+Console& terminal_console();     // console.cpp
+Clock& real_clock();             // dos.cpp
+Shell& posix_shell();            // dos.cpp
+ProcessEnd& real_process_end();  // console.cpp
 
 // Shows the framebuffer on the display when a graphics mode is in force; called before
 // every wait (mouse status, delay, command run, key wait). graphics.cpp

@@ -16,8 +16,7 @@ namespace {
 constexpr unsigned kFlashMs = 400;
 
 bool Strictly_Inside(int left, int top, int right, int bottom) {
-  return mouse_x > left && mouse_x < right && mouse_y > top && mouse_y < bottom &&
-         regs.x.bx != 0;
+  return mouse_x > left && mouse_x < right && mouse_y > top && mouse_y < bottom && regs.x.bx != 0;
 }
 
 void Flash_Box(int left, int top, int right, int bottom, int seed_x, int seed_y) {

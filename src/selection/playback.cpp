@@ -17,8 +17,7 @@ constexpr int kMaxPathChars = (kHoldPathBytes - 1) + (kEntryBytes - 1);
 char string[sizeof kPlayer + sizeof "./''" + 4 * kMaxPathChars + sizeof kQuiet];
 
 // Appends `text` to `out` as one single-quoted shell word; false when it would not fit.
-bool Append_Quoted(const char* text, char* out, unsigned long out_bytes,
-                   unsigned long& used) {
+bool Append_Quoted(const char* text, char* out, unsigned long out_bytes, unsigned long& used) {
   auto put = [&](const char* piece) {
     unsigned long n = std::strlen(piece);
     if (used + n >= out_bytes) {
@@ -50,8 +49,7 @@ void Explain_No_Shell() {
 
 }  // namespace
 
-bool Build_Command(const char* directory, const char* name, char* out,
-                   unsigned long out_bytes) {
+bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes) {
   static char path[kMaxPathChars + sizeof "./"];
   // A path that starts with '-' would read as an option to the player.
   const char first = directory[0] != '\0' ? directory[0] : name[0];

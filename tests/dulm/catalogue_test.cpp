@@ -1,10 +1,10 @@
 // The catalogue: the scan of VOC's directory, its limits, and the ordering.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "catalogue/catalogue.h"
 #include "program_state.h"
@@ -57,20 +57,19 @@ TEST_P(SortTableTest, ListsNamesInAscendingByteOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortTableTest,
     ::testing::Values(
-        OrderCase{"empty", {""}, {}},
-        OrderCase{"one", {"A.VOC", "A.VOC"}, {"A.VOC"}},
+        OrderCase{"empty", {""}, {}}, OrderCase{"one", {"A.VOC", "A.VOC"}, {"A.VOC"}},
         OrderCase{"descending_pair", {"B.VOC", "A.VOC", "A.VOC"}, {"A.VOC", "B.VOC"}},
         OrderCase{"ascending_pair", {"A.VOC", "B.VOC", "B.VOC"}, {"A.VOC", "B.VOC"}},
         OrderCase{"z_a_m", {"Z.VOC", "A.VOC", "M.VOC", "M.VOC"}, {"A.VOC", "M.VOC", "Z.VOC"}},
         OrderCase{"punctuation_and_digits",
                   {"AB.VOC", "B.VOC", "A.VOC", "A-B.VOC", "A1.VOC", "A1.VOC"},
                   {"A-B.VOC", "A.VOC", "A1.VOC", "AB.VOC", "B.VOC"}},
-        OrderCase{"capitals_first", {"alpha.voc", "ZETA.VOC", "ZETA.VOC"},
-                  {"ZETA.VOC", "alpha.voc"}},
-        OrderCase{"bytes_above_ascii", {"\xC3\x9C.voc", "z.voc", "z.voc"},
-                  {"z.voc", "\xC3\x9C.voc"}},
-        OrderCase{"equal_names_stay", {"A.VOC", "B.VOC", "A.VOC", "A.VOC"},
-                  {"A.VOC", "A.VOC", "B.VOC"}}),
+        OrderCase{
+            "capitals_first", {"alpha.voc", "ZETA.VOC", "ZETA.VOC"}, {"ZETA.VOC", "alpha.voc"}},
+        OrderCase{
+            "bytes_above_ascii", {"\xC3\x9C.voc", "z.voc", "z.voc"}, {"z.voc", "\xC3\x9C.voc"}},
+        OrderCase{
+            "equal_names_stay", {"A.VOC", "B.VOC", "A.VOC", "A.VOC"}, {"A.VOC", "A.VOC", "B.VOC"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CatalogueTest, SortLeavesTableDescendingWithTrailingEntryInPlace) {
@@ -136,13 +135,7 @@ TEST_F(CatalogueTest, EmptyValueSearchesTheCurrentDirectory) {
 }
 
 std::vector<std::string> numbered_names(int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; i++) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%03d.VOC", i);
-    names.emplace_back(name);
-  }
-  return names;
+  return dulm_test::numbered_names("F", count, 3);
 }
 
 TEST_F(CatalogueTest, NinetySixFilesFillEveryEntry) {

@@ -72,7 +72,9 @@ TEST_F(MouseTest, StartUpWithoutAMouseExplainsAndEndsWithOne) {
   auto status = dulm_test::exit_status_of([] { MouseStartUp(); });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(mouse_flag, 0);
-  EXPECT_NE(fakes.console.output.find("No mouse was found"), std::string::npos);
+  EXPECT_NE(fakes.console.output.find(
+                "This program needs a mouse, and no mouse was found.\nPress any key to halt:"),
+            std::string::npos);
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_FALSE(fakes.display.is_open);
 }
@@ -107,14 +109,14 @@ TEST_P(ClickWaitTest, EndsOnlyOnExactlyLeftOrRight) {
   EXPECT_TRUE(fakes.pointer.script.empty()) << "ends at the first poll that qualifies";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClickWaitTest,
-    ::testing::Values(WaitCase{"left", {0, 0, 1}, 1}, WaitCase{"right", {0, 2}, 2},
-                      WaitCase{"both_then_right_alone", {3, 3, 2}, 2},
-                      WaitCase{"both_then_left_alone", {3, 1}, 1},
-                      WaitCase{"middle_never", {4, 0, 4, 6, 5, 7}, 0},
-                      WaitCase{"moves_only", {0, 0, 0}, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClickWaitTest,
+                         ::testing::Values(WaitCase{"left", {0, 0, 1}, 1},
+                                           WaitCase{"right", {0, 2}, 2},
+                                           WaitCase{"both_then_right_alone", {3, 3, 2}, 2},
+                                           WaitCase{"both_then_left_alone", {3, 1}, 1},
+                                           WaitCase{"middle_never", {4, 0, 4, 6, 5, 7}, 0},
+                                           WaitCase{"moves_only", {0, 0, 0}, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MouseTest, HeldButtonEndsTheNextWaitAtOnce) {
   Mouse_Initialize();

@@ -40,6 +40,18 @@ void set_catalogue(const std::vector<std::string>& names, const std::string& dir
   num_recs = static_cast<std::int16_t>(names.size() + 1);
 }
 
+std::vector<std::string> numbered_names(const std::string& stem, int count, int digits) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; i++) {
+    std::string number = std::to_string(i);
+    if (static_cast<int>(number.size()) < digits) {
+      number.insert(0, digits - number.size(), '0');
+    }
+    names.push_back(stem + number + ".VOC");
+  }
+  return names;
+}
+
 VoiceDir::VoiceDir(const std::vector<std::string>& names) {
   std::random_device seed;
   path_ = std::filesystem::temp_directory_path() / ("dulm-test-" + std::to_string(seed()));
@@ -54,7 +66,9 @@ VoiceDir::~VoiceDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void VoiceDir::add(const std::string& name) const { std::ofstream(path_ / name).put('\0'); }
+void VoiceDir::add(const std::string& name) const {
+  std::ofstream(path_ / name).put('\0');
+}
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
   if (const char* old = std::getenv(name)) {

@@ -22,6 +22,9 @@ void enter_graphics();
 // Fills the catalogue as the scan would have: hold in the given order, num_recs = n + 1.
 void set_catalogue(const std::vector<std::string>& names, const std::string& directory = "/v/");
 
+// STEM0.VOC, STEM1.VOC, … with the numbers zero-padded to `digits`.
+std::vector<std::string> numbered_names(const std::string& stem, int count, int digits = 0);
+
 // A fresh directory with empty files of the given names, removed afterwards.
 class VoiceDir {
  public:

@@ -21,7 +21,9 @@ class ProgramTest : public ::testing::Test {
     // main's own status call after the start-up reads the pointer once.
     fakes.pointer.push(0, 320, 240);
   }
-  std::optional<int> run() { return dulm_test::exit_status_of([] { Run_Program(); }); }
+  std::optional<int> run() {
+    return dulm_test::exit_status_of([] { Run_Program(); });
+  }
 
   platform::fakes::FakeHost fakes;
   VoiceDir dir{{"B.VOC", "A.VOC"}};
@@ -38,10 +40,10 @@ TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
 }
 
 TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
-  fakes.pointer.click(300, 300);                 // nothing
-  fakes.pointer.click(55, 46 + 15);              // selects item 1, B.VOC
-  fakes.pointer.click(kPlayX, kButtonY);         // plays it
-  fakes.pointer.click(kPlayX, kButtonY, 2);      // the right button plays again
+  fakes.pointer.click(300, 300);             // nothing
+  fakes.pointer.click(55, 46 + 15);          // selects item 1, B.VOC
+  fakes.pointer.click(kPlayX, kButtonY);     // plays it
+  fakes.pointer.click(kPlayX, kButtonY, 2);  // the right button plays again
   fakes.pointer.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(fakes.shell.calls.size(), 2u);

@@ -16,11 +16,7 @@ using platform::screen;
 constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
 
 std::vector<std::string> names(int count) {
-  std::vector<std::string> out;
-  for (int i = 0; i < count; i++) {
-    out.push_back("SOUND" + std::to_string(i) + ".VOC");
-  }
-  return out;
+  return dulm_test::numbered_names("SOUND", count);
 }
 
 class ScreenTest : public ::testing::Test {
@@ -62,8 +58,7 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, StartScreenMatchesGoldenImage) {
   draw({"BIRD.VOC", "CHORD.VOC", "DRUMS.VOC", "LONGEST1.VOC", "MELODY.VOC", "SWEEP.VOC",
         "TONE16.VOC", "ZAP.VOC"});
-  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/start_screen.png"),
-            "");
+  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/start_screen.png"), "");
 }
 
 TEST_F(ScreenTest, FullListMatchesGoldenImage) {
@@ -107,8 +102,8 @@ struct BoxCase {
 
 TEST_F(ScreenTest, ItemBoxesStandInTheirColumnsAndRows) {
   draw(names(96));
-  for (auto box : {BoxCase{0, 48, 43}, BoxCase{23, 48, 388}, BoxCase{24, 188, 43},
-                   BoxCase{95, 468, 388}}) {
+  for (auto box :
+       {BoxCase{0, 48, 43}, BoxCase{23, 48, 388}, BoxCase{24, 188, 43}, BoxCase{95, 468, 388}}) {
     SCOPED_TRACE("item " + std::to_string(box.item));
     EXPECT_TRUE(outline_is(box.left, box.top, box.left + 15, box.top + 6, kDarkGrey));
     EXPECT_TRUE(area_is(box.left + 1, box.top + 1, box.left + 14, box.top + 5, kYellow));

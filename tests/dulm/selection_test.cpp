@@ -17,11 +17,7 @@ using platform::screen;
 constexpr int kDarkGrey = 8, kYellow = 14, kWhite = 15, kBlack = 0;
 
 std::vector<std::string> names(int count) {
-  std::vector<std::string> out;
-  for (int i = 0; i < count; i++) {
-    out.push_back("N" + std::to_string(i) + ".VOC");
-  }
-  return out;
+  return dulm_test::numbered_names("N", count);
 }
 
 class SelectionTest : public ::testing::Test {
