@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# End to end: the real dulm's text-mode paths (no display, VOC missing, VOC too long) with their
+# exact output and exit statuses, and Ctrl+C (SIGINT) while it waits for a click.
+set -u
+build=${1:?build folder}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+
+work=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs dulm with a key waiting on standard input; sets OUT and STATUS.
+run_dulm() {
+  OUT=$(cd "$build" && printf 'x' | timeout 20 env "$@" ./dulm 2>/dev/null)
+  STATUS=$?
+}
+
+run_dulm -u DISPLAY -u SDL_VIDEODRIVER VOC=/tmp/
+[ "$STATUS" -eq 1 ] || fail "no display: status $STATUS"
+case "$OUT" in
+  "Graphics error: "?*$'\n'"Press any key to halt:") ;;
+  *) fail "no display: output [$OUT]" ;;
+esac
+
+start_xvfb || { echo "FAIL: no Xvfb"; exit 1; }
+
+run_dulm -u VOC SDL_VIDEODRIVER=x11
+[ "$STATUS" -eq 0 ] || fail "VOC missing: status $STATUS"
+expected="Please set an environment variable 'VOC' to your
+path where the Soundblaster *.VOC sound files are.
+
+Example line in the autoexec.bat file or command line:
+set voc=e:\\sb\\voxkit\\voc\\
+The program will then be able to find the VOC files."
+[ "$OUT" = "$expected" ] || fail "VOC missing: output [$OUT]"
+
+run_dulm VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11
+[ "$STATUS" -eq 1 ] || fail "VOC too long: status $STATUS"
+case "$OUT" in
+  *"longer than the 4095 characters"*"Press any key to halt:") ;;
+  *) fail "VOC too long: output [$OUT]" ;;
+esac
+
+(cd "$build" && VOC="$work/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >"$work/out" 2>&1) &
+pid=$!
+if find_window "$pid"; then
+  kill -INT "$pid"
+  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "Ctrl+C did not end the program"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "Ctrl+C: status $status"
+  [ ! -s "$work/out" ] || fail "Ctrl+C: output [$(cat "$work/out")]"
+else
+  fail "no window for the Ctrl+C run"
+  kill "$pid"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "dulm text-mode paths and Ctrl+C: passed"
