@@ -159,19 +159,18 @@ void Decoder::deliver_text(std::uint64_t bytes) {
     return;  // the walker skips the payload
   }
   std::array<char, kTextPieceBytes> piece;
-  while (bytes > 0) {
+  for (;;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, piece.size()));
     const std::size_t got = in_.read(reinterpret_cast<std::uint8_t*>(piece.data()), wanted);
     bytes -= got;
     const std::string_view text(piece.data(), got);
     const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos || got < wanted) {
-      listener_->on_text(text.substr(0, nul), true);
-      return;
+    const bool last = nul != std::string_view::npos || got < wanted || bytes == 0;
+    listener_->on_text(text.substr(0, nul), last);
+    if (last) {
+      return;  // the walker skips whatever follows the NUL
     }
-    listener_->on_text(text, bytes == 0);
   }
-  listener_->on_text({}, true);
 }
 
 void Decoder::open_repeat(std::uint16_t count) {
