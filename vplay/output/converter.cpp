@@ -3,16 +3,22 @@
 #include "output/converter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vplay::output {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kPieceFrames = 4096;
+// SDL 2's resampler holds back the last few hundred frames of a stream even when flushed; this
+// much silence after them pushes them out.
+constexpr std::uint64_t kMinPaddingFrames = 2048;
+constexpr std::uint64_t kMaxPaddingFrames = 1 << 20;
 
 }  // namespace
 
 Converter::Converter(TargetFormat target, Sink sink)
-    : target_(target), sink_(std::move(sink)), buffer_(kBufferBytes) {}
+    : target_(target), sink_(std::move(sink)), buffer_(kBufferBytes), silence_(2 * kPieceFrames) {}
 
 Converter::~Converter() {
   if (stream_) {
@@ -27,12 +33,12 @@ bool Converter::passes_through(voc::StreamFormat format) const {
 
 bool Converter::push(const std::int16_t* frames, std::size_t count, voc::StreamFormat format,
                      std::string& error) {
-  const std::size_t frame_bytes = format.channels * sizeof(std::int16_t);
   if (!stream_ || !(stream_format_ == format)) {
     if (!flush(error)) {
       return false;
     }
     if (passes_through(format)) {
+      const std::size_t frame_bytes = format.channels * sizeof(std::int16_t);
       if (!sink_(reinterpret_cast<const std::uint8_t*>(frames), count * frame_bytes)) {
         error = "output refused";
         return false;
@@ -43,19 +49,10 @@ bool Converter::push(const std::int16_t* frames, std::size_t count, voc::StreamF
       return false;
     }
   }
-  // Input frames per piece, so that one piece converts to at most a few thousand frames.
-  const double ratio = double(target_.rate_hz) / format.rate_hz;
-  const auto piece = static_cast<std::size_t>(std::clamp(4096.0 / ratio, 1.0, 4096.0));
-  for (std::size_t done = 0; done < count; done += piece) {
-    const std::size_t frames_now = std::min(piece, count - done);
-    if (SDL_AudioStreamPut(stream_, frames + done * format.channels,
-                           static_cast<int>(frames_now * frame_bytes)) != 0) {
-      error = SDL_GetError();
-      return false;
-    }
-    if (!drain(error)) {
-      return false;
-    }
+  frames_in_ += count;
+  if (!put(frames, count)) {
+    error = error_;
+    return false;
   }
   return true;
 }
@@ -64,14 +61,27 @@ bool Converter::flush(std::string& error) {
   if (!stream_) {
     return true;
   }
-  if (SDL_AudioStreamFlush(stream_) != 0) {
-    error = SDL_GetError();
-    return false;
+  // Only the output that the real frames account for is kept.
+  const std::uint64_t frame_bytes = target_.channels * SDL_AUDIO_BITSIZE(target_.sample_format) / 8;
+  output_limit_bytes_ = frames_in_ * target_.rate_hz / stream_format_.rate_hz * frame_bytes;
+  const std::uint64_t padding_frames =
+      std::clamp<std::uint64_t>(kMinPaddingFrames * stream_format_.rate_hz / target_.rate_hz,
+                                kMinPaddingFrames, kMaxPaddingFrames);
+  bool ok = true;
+  for (std::uint64_t done = 0; ok && done < padding_frames; done += kPieceFrames) {
+    ok = put(nullptr, static_cast<std::size_t>(std::min<std::uint64_t>(kPieceFrames, padding_frames - done)));
   }
-  const bool drained = drain(error);
+  if (ok && SDL_AudioStreamFlush(stream_) != 0) {
+    error_ = SDL_GetError();
+    ok = false;
+  }
+  ok = ok && drain();
   SDL_FreeAudioStream(stream_);
   stream_ = nullptr;
-  return drained;
+  if (!ok) {
+    error = error_;
+  }
+  return ok;
 }
 
 bool Converter::start_stream(voc::StreamFormat format, std::string& error) {
@@ -83,21 +93,47 @@ bool Converter::start_stream(voc::StreamFormat format, std::string& error) {
     return false;
   }
   stream_format_ = format;
+  frames_in_ = 0;
+  bytes_out_ = 0;
+  output_limit_bytes_ = UINT64_MAX;
   return true;
 }
 
-bool Converter::drain(std::string& error) {
+bool Converter::put(const std::int16_t* frames, std::size_t count) {
+  const std::size_t frame_bytes = stream_format_.channels * sizeof(std::int16_t);
+  // Input frames per piece, so that one piece converts to at most a few thousand frames.
+  const double ratio = double(target_.rate_hz) / stream_format_.rate_hz;
+  const auto piece =
+      static_cast<std::size_t>(std::clamp(kPieceFrames / ratio, 1.0, double(kPieceFrames)));
+  for (std::size_t done = 0; done < count; done += piece) {
+    const std::size_t frames_now = std::min(piece, count - done);
+    const std::int16_t* from = frames ? frames + done * stream_format_.channels : silence_.data();
+    if (SDL_AudioStreamPut(stream_, from, static_cast<int>(frames_now * frame_bytes)) != 0) {
+      error_ = SDL_GetError();
+      return false;
+    }
+    if (!drain()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Converter::drain() {
   for (;;) {
     const int got = SDL_AudioStreamGet(stream_, buffer_.data(), static_cast<int>(buffer_.size()));
     if (got < 0) {
-      error = SDL_GetError();
+      error_ = SDL_GetError();
       return false;
     }
-    if (got == 0) {
+    const auto kept = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::uint64_t(got), output_limit_bytes_ - bytes_out_));
+    if (kept == 0) {
       return true;
     }
-    if (!sink_(buffer_.data(), static_cast<std::size_t>(got))) {
-      error = "output refused";
+    bytes_out_ += kept;
+    if (!sink_(buffer_.data(), kept)) {
+      error_ = "output refused";
       return false;
     }
   }

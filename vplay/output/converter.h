@@ -39,13 +39,20 @@ class Converter {
  private:
   bool passes_through(voc::StreamFormat format) const;
   bool start_stream(voc::StreamFormat format, std::string& error);
-  bool drain(std::string& error);
+  // Puts frames (silence when null) into the stream and hands out what comes out.
+  bool put(const std::int16_t* frames, std::size_t count);
+  bool drain();
 
   TargetFormat target_;
   Sink sink_;
   SDL_AudioStream* stream_ = nullptr;
   voc::StreamFormat stream_format_;
+  std::uint64_t frames_in_ = 0;   // real frames put into the current stream
+  std::uint64_t bytes_out_ = 0;   // converted bytes handed out from it
+  std::uint64_t output_limit_bytes_ = 0;
+  std::string error_;
   std::vector<std::uint8_t> buffer_;
+  std::vector<std::int16_t> silence_;
 };
 
 }  // namespace vplay::output
