@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/file_reader.h"
 #include "app/messages.h"
@@ -20,7 +20,8 @@
 namespace vplay::app {
 namespace {
 
-constexpr std::size_t kChunkFrames = 1024;
+constexpr std::size_t kPlayChunkFrames = 1024;  // small, so the queue stays short
+constexpr std::size_t kWavChunkFrames = 16384;
 constexpr double kQueueAheadSeconds = 0.25;  // decoded ahead of what is heard
 constexpr int kPollMs = 10;
 constexpr double kProgressEverySeconds = 0.1;
@@ -28,7 +29,8 @@ constexpr double kProgressEverySeconds = 0.1;
 // An open voice file and its first decoded frames.
 class Source {
  public:
-  Source(Messages& messages, bool loop_endless) : messages_(messages), loop_endless_(loop_endless) {}
+  Source(Messages& messages, bool loop_endless, std::size_t chunk_frames)
+      : messages_(messages), loop_endless_(loop_endless), frames_(2 * chunk_frames) {}
 
   // Opens the file and checks the header; an exit status on failure.
   std::optional<int> open(const std::string& path) {
@@ -57,7 +59,7 @@ class Source {
 
   // Decodes the next chunk; 0 at the end.
   std::size_t next() {
-    count_ = decoder_->read(frames_.data(), kChunkFrames);
+    count_ = decoder_->read(frames_.data(), frames_.size() / 2);
     return count_;
   }
   const std::int16_t* frames() const { return frames_.data(); }
@@ -80,7 +82,7 @@ class Source {
   FileReader reader_;
   std::optional<voc::Summary> summary_;
   std::unique_ptr<voc::Decoder> decoder_;
-  std::array<std::int16_t, 2 * kChunkFrames> frames_{};
+  std::vector<std::int16_t> frames_;
   std::size_t count_ = 0;
 };
 
@@ -158,7 +160,7 @@ int play(const Command& command) {
   // Keys can stop an endless repeat only when standard input is a terminal.
   console::Terminal terminal;
   const bool keys = isatty(STDIN_FILENO);
-  Source source(messages, keys);
+  Source source(messages, keys, kPlayChunkFrames);
   if (const auto status = source.open(command.file)) {
     return *status;
   }
@@ -194,7 +196,7 @@ int play(const Command& command) {
 int write_wav(const Command& command) {
   console::StopSignals::install();
   Messages messages(command.file, command.quiet, false);
-  Source source(messages, false);
+  Source source(messages, false, kWavChunkFrames);
   if (const auto status = source.open(command.file)) {
     return *status;
   }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 namespace vplay::voc {
 namespace {
@@ -39,6 +41,39 @@ constexpr std::array<std::int16_t, 256> make_table() {
 constexpr auto kAlawTable = make_table<expand_alaw>();
 constexpr auto kMulawTable = make_table<expand_mulaw>();
 constexpr std::array<int, 8> kAdpcm16StepFactor{230, 230, 230, 230, 307, 409, 512, 614};
+
+// The 8-bit ADPCM state as one number: S in the low byte, log2(T) above it. T is always a power
+// of two from 1 to 32, so 6 * 256 states cover every case.
+constexpr unsigned kAdpcm8States = 6 * 256;
+
+unsigned pack(const Adpcm8State& state) {
+  return static_cast<unsigned>(state.sample) |
+         static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(state.step))) << 8;
+}
+
+Adpcm8State unpack(unsigned packed) {
+  return {static_cast<int>(packed & 0xFF), 1 << (packed >> 8)};
+}
+
+// The next state for every (state, code) of one code layout, from adpcm8_apply, so decoding is
+// one table look-up per sample. A code is its sign bit above `magnitude_bits` bits.
+struct CodeTable {
+  CodeTable(int magnitude_bits, int grows_from, int step_max) : next(kAdpcm8States << (magnitude_bits + 1)) {
+    const unsigned codes = 2u << magnitude_bits;
+    for (unsigned state = 0; state < kAdpcm8States; ++state) {
+      for (unsigned code = 0; code < codes; ++code) {
+        Adpcm8State s = unpack(state);
+        const int magnitude = static_cast<int>(code & ((1u << magnitude_bits) - 1));
+        adpcm8_apply(s, code >> magnitude_bits, magnitude, grows_from > 0 && magnitude >= grows_from,
+                     step_max);
+        next[state * codes + code] = static_cast<std::uint16_t>(pack(s));
+      }
+    }
+  }
+  std::vector<std::uint16_t> next;
+};
+
+std::int16_t sample_of(unsigned packed) { return static_cast<std::int16_t>(((packed & 0xFF) - 128) * 256); }
 
 }  // namespace
 
@@ -180,6 +215,10 @@ std::size_t SampleDecoder::decode(const std::uint8_t* in, std::size_t n, std::in
 
 std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n,
                                          std::int16_t* out) {
+  static const CodeTable four_bit(3, 5, 8);       // codec 1: M >= 5 doubles T, up to 8
+  static const CodeTable three_bit(2, 3, 16);     // codec 2, first two codes: M = 3 doubles T
+  static const CodeTable third_code(1, 0, 16);    // codec 2, third code: never doubles T
+  static const CodeTable two_bit(1, 1, 32);       // codec 3: M = 1 doubles T, up to 32
   std::int16_t* const start = out;
   std::size_t i = 0;
   if (reference_pending_ && n > 0) {
@@ -188,33 +227,34 @@ std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n,
     *out++ = u8_to_s16(in[0]);
     i = 1;
   }
-  Adpcm8State state = adpcm8_;
-  const auto emit = [&](int sample) { *out++ = u8_to_s16(static_cast<std::uint8_t>(sample)); };
-  for (; i < n; ++i) {
-    const unsigned byte = in[i];
-    switch (codec_) {
-      case Codec::adpcm4:
-        for (const int shift : {4, 0}) {
-          const int magnitude = (byte >> shift) & 7;
-          emit(adpcm8_apply(state, (byte >> shift) & 8, magnitude, magnitude >= 5, 8));
+  unsigned state = pack(adpcm8_);
+  const auto step = [&](const CodeTable& table, unsigned shift_codes, unsigned code) {
+    state = table.next[(state << shift_codes) | code];
+    *out++ = sample_of(state);
+  };
+  switch (codec_) {
+    case Codec::adpcm4:
+      for (; i < n; ++i) {
+        step(four_bit, 4, in[i] >> 4);
+        step(four_bit, 4, in[i] & 0x0F);
+      }
+      break;
+    case Codec::adpcm3:
+      for (; i < n; ++i) {
+        step(three_bit, 3, in[i] >> 5);
+        step(three_bit, 3, (in[i] >> 2) & 7);
+        step(third_code, 2, in[i] & 3);
+      }
+      break;
+    default:
+      for (; i < n; ++i) {
+        for (int shift = 6; shift >= 0; shift -= 2) {
+          step(two_bit, 2, (in[i] >> shift) & 3);
         }
-        break;
-      case Codec::adpcm3:
-        for (const int shift : {5, 2}) {
-          const int magnitude = (byte >> shift) & 3;
-          emit(adpcm8_apply(state, (byte >> shift) & 4, magnitude, magnitude == 3, 16));
-        }
-        emit(adpcm8_apply(state, byte & 2, byte & 1, false, 16));
-        break;
-      default:
-        for (const int shift : {6, 4, 2, 0}) {
-          const int magnitude = (byte >> shift) & 1;
-          emit(adpcm8_apply(state, (byte >> shift) & 2, magnitude, magnitude == 1, 32));
-        }
-        break;
-    }
+      }
+      break;
   }
-  adpcm8_ = state;
+  adpcm8_ = unpack(state);
   return static_cast<std::size_t>(out - start);
 }
 
