@@ -27,7 +27,9 @@ Bytes fields(std::initializer_list<std::uint8_t> head, std::span<const std::uint
   return payload;
 }
 
-std::uint8_t to_u8(std::int16_t sample) { return static_cast<std::uint8_t>((sample >> 8) + 128); }
+std::uint8_t to_u8(std::int16_t sample) {
+  return static_cast<std::uint8_t>((sample >> 8) + 128);
+}
 
 Bytes encode_greedy(voc::Codec codec, std::span<const std::int16_t> samples, unsigned channels,
                     bool with_reference) {
@@ -87,7 +89,9 @@ VocBuilder& VocBuilder::sound(std::uint8_t time_constant, std::uint8_t codec,
   return block(1, fields({time_constant, codec}, data));
 }
 
-VocBuilder& VocBuilder::continuation(std::span<const std::uint8_t> data) { return block(2, data); }
+VocBuilder& VocBuilder::continuation(std::span<const std::uint8_t> data) {
+  return block(2, data);
+}
 
 VocBuilder& VocBuilder::silence(std::uint16_t periods_less_one, std::uint8_t time_constant) {
   Bytes payload;
@@ -114,7 +118,9 @@ VocBuilder& VocBuilder::repeat_start(std::uint16_t count) {
   return block(6, payload);
 }
 
-VocBuilder& VocBuilder::repeat_end() { return block(7, {}); }
+VocBuilder& VocBuilder::repeat_end() {
+  return block(7, {});
+}
 
 VocBuilder& VocBuilder::extended(std::uint16_t time_constant16, std::uint8_t codec,
                                  std::uint8_t mode) {

@@ -25,7 +25,8 @@ class VocBuilder {
  public:
   explicit VocBuilder(HeaderFields header = {});
 
-  VocBuilder& sound(std::uint8_t time_constant, std::uint8_t codec, std::span<const std::uint8_t> data);
+  VocBuilder& sound(std::uint8_t time_constant, std::uint8_t codec,
+                    std::span<const std::uint8_t> data);
   VocBuilder& continuation(std::span<const std::uint8_t> data);
   VocBuilder& silence(std::uint16_t periods_less_one, std::uint8_t time_constant);
   VocBuilder& marker(std::uint16_t value);

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   std::uint32_t state = 12345;
   for (std::uint8_t& byte : data) {
     state = state * 1664525u + 1013904223u;
-    byte = static_cast<std::uint8_t>(codec_value ? state >> 24 : 0x80 + (std::int8_t(state >> 24) >> 2));
+    byte = static_cast<std::uint8_t>(codec_value ? state >> 24
+                                                 : 0x80 + (std::int8_t(state >> 24) >> 2));
   }
   vplay::samples::VocBuilder voc;
   std::size_t written = 0;

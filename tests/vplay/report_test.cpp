@@ -17,7 +17,8 @@ TEST(Report, PlaybackLineFromTheScan) {
   voc::Summary summary;
   summary.first_sound = voc::SoundFormat{{11111, 1}, voc::Codec::adpcm4};
   summary.seconds = 2;
-  EXPECT_EQ(console::describe_playback("A.VOC", summary, {}), "A.VOC: 4-bit ADPCM, 11111 Hz, mono, 0:02.0");
+  EXPECT_EQ(console::describe_playback("A.VOC", summary, {}),
+            "A.VOC: 4-bit ADPCM, 11111 Hz, mono, 0:02.0");
   summary.endless = true;
   summary.first_sound->stream.channels = 2;
   EXPECT_EQ(console::describe_playback("A.VOC", summary, {}),

@@ -36,10 +36,8 @@ TEST(Scan, SumsBlocksAtTheirOwnRatesAndCountsRepeats) {
 
 TEST(Scan, FirstSoundIsTheFirstBlockWithSamplesAndCountsCodecFrames) {
   // An empty 8-bit block, then 4-bit ADPCM stereo: 1 + 2 * 9 samples = 9 frames.
-  const Bytes file = VocBuilder()
-                         .sound(156, 0, {})
-                         .sound_new(8000, 4, 2, 1, Bytes(10, 0x11))
-                         .bytes();
+  const Bytes file =
+      VocBuilder().sound(156, 0, {}).sound_new(8000, 4, 2, 1, Bytes(10, 0x11)).bytes();
   const auto summary = scan_of(file);
   ASSERT_TRUE(summary && summary->first_sound);
   EXPECT_EQ(summary->first_sound->codec, voc::Codec::adpcm4);

@@ -93,7 +93,9 @@ class Process {
   fs::path err_;
 };
 
-bool ffmpeg_installed() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
+bool ffmpeg_installed() {
+  return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
+}
 
 std::vector<std::int16_t> tone(std::size_t count, unsigned channels) {
   std::vector<std::int16_t> samples;
@@ -145,7 +147,8 @@ TEST_F(VplayProgram, WavOutputMatchesFfmpegSampleForSample) {
   const auto stereo16 = samples::encode(Codec::pcm_s16, tone(3000, 2));
   const std::vector<FfmpegCase> cases = {
       {"pcm8", VocBuilder().sound(166, 0, every_byte()).continuation(every_byte())},
-      {"pcm16", VocBuilder().sound_new(22050, 16, 1, 4, samples::encode(Codec::pcm_s16, tone(4000, 1)))},
+      {"pcm16",
+       VocBuilder().sound_new(22050, 16, 1, 4, samples::encode(Codec::pcm_s16, tone(4000, 1)))},
       {"alaw", VocBuilder().sound_new(8000, 8, 1, 6, every_byte())},
       {"mulaw", VocBuilder().sound_new(8000, 8, 1, 7, every_byte())},
       {"stereo_new_format", VocBuilder().sound_new(44100, 16, 2, 4, stereo16)},
@@ -157,8 +160,8 @@ TEST_F(VplayProgram, WavOutputMatchesFfmpegSampleForSample) {
     const fs::path wav = dir_ / (std::string(c.name) + ".wav");
     const fs::path raw = dir_ / (std::string(c.name) + ".raw");
     ASSERT_EQ(run({"--wav", wav.string(), voc.string()}).exit_status, 0);
-    const std::string ffmpeg = "ffmpeg -v error -i '" + voc.string() + "' -f s16le - > '" +
-                               raw.string() + "'";
+    const std::string ffmpeg =
+        "ffmpeg -v error -i '" + voc.string() + "' -f s16le - > '" + raw.string() + "'";
     ASSERT_EQ(std::system(ffmpeg.c_str()), 0);
     const std::string ours = read_file(wav);
     const std::string theirs = read_file(raw);
@@ -208,17 +211,18 @@ TEST_F(VplayProgram, ExitStatusesAndMessages) {
 TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
   const std::uint32_t rate_hz = 22050;
   const Bytes data = samples::encode(Codec::pcm_s16, tone(rate_hz / 4, 1));
-  const fs::path voc = save("disk.voc", VocBuilder().sound_new(rate_hz, 16, 1, 4, data)
-                                            .marker(5)
-                                            .sound_new(rate_hz, 16, 1, 4, data));
+  const fs::path voc = save(
+      "disk.voc",
+      VocBuilder().sound_new(rate_hz, 16, 1, 4, data).marker(5).sound_new(rate_hz, 16, 1, 4, data));
   const fs::path disk = dir_ / "disk.raw";
-  const Outcome outcome =
-      run({voc.string(), "-Q"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", disk.string()}});
+  const Outcome outcome = run({voc.string(), "-Q"},
+                              {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", disk.string()}});
   ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");  // standard error carries the disk driver's own notice
 
   const std::string written = read_file(disk);
-  const std::string decoded = std::string(data.begin(), data.end()) + std::string(data.begin(), data.end());
+  const std::string decoded =
+      std::string(data.begin(), data.end()) + std::string(data.begin(), data.end());
   const std::size_t at = written.find(decoded);
   ASSERT_NE(at, std::string::npos) << "the decoded samples are not in what SDL wrote";
   EXPECT_EQ(written.find_first_not_of('\0'), written.substr(at).find_first_not_of('\0') + at)
@@ -230,9 +234,11 @@ TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
 
 TEST_F(VplayProgram, SigtermStopsPlaybackAtOnce) {
   // Ten seconds of silence, played through the disk driver in real time.
-  const fs::path voc = save("long.voc", VocBuilder().sound(56, 0, Bytes(10, 0x80)).silence(49999, 56));
-  Process player(dir_, {VPLAY_PATH, voc.string(), "/Q"},
-                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / "disk.raw").string()}});
+  const fs::path voc =
+      save("long.voc", VocBuilder().sound(56, 0, Bytes(10, 0x80)).silence(49999, 56));
+  Process player(
+      dir_, {VPLAY_PATH, voc.string(), "/Q"},
+      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / "disk.raw").string()}});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto stop_sent = std::chrono::steady_clock::now();
   player.signal(SIGTERM);

@@ -40,7 +40,8 @@ class Source {
       return kBadFile;
     }
     summary_ = voc::scan(reader_, loop_endless_);
-    decoder_ = std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
+    decoder_ =
+        std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
     if (const voc::Fault fault = decoder_->open()) {
       messages_.error(voc::describe(fault));
       return kBadFile;

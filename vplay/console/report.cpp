@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
-std::string channels_name(unsigned channels) { return channels == 2 ? "stereo" : "mono"; }
+std::string channels_name(unsigned channels) {
+  return channels == 2 ? "stereo" : "mono";
+}
 
 }  // namespace
 

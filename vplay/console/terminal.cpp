@@ -11,7 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 
-extern "C" void on_stop_signal(int number) { g_stop_signal = number; }
+extern "C" void on_stop_signal(int number) {
+  g_stop_signal = number;
+}
 
 }  // namespace
 
@@ -23,9 +25,13 @@ void StopSignals::install() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopSignals::requested() { return g_stop_signal != 0; }
+bool StopSignals::requested() {
+  return g_stop_signal != 0;
+}
 
-int StopSignals::signal_number() { return g_stop_signal; }
+int StopSignals::signal_number() {
+  return g_stop_signal;
+}
 
 void StopSignals::reraise() {
   const int number = g_stop_signal;

@@ -14,7 +14,9 @@ constexpr double kTailSeconds = 0.1;
 
 }  // namespace
 
-AudioDevice::~AudioDevice() { close(); }
+AudioDevice::~AudioDevice() {
+  close();
+}
 
 bool AudioDevice::open(voc::StreamFormat format, std::string& reason) {
   // Stop signals are ours: SDL's own handlers would swallow Ctrl+C during playback.
@@ -56,7 +58,9 @@ bool AudioDevice::queue_bytes(const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-void AudioDevice::start() { SDL_PauseAudioDevice(device_, 0); }
+void AudioDevice::start() {
+  SDL_PauseAudioDevice(device_, 0);
+}
 
 bool AudioDevice::queue_tail(std::string& error) {
   if (!converter_->flush(error)) {

@@ -69,7 +69,9 @@ bool Converter::flush(std::string& error) {
                                 kMinPaddingFrames, kMaxPaddingFrames);
   bool ok = true;
   for (std::uint64_t done = 0; ok && done < padding_frames; done += kPieceFrames) {
-    ok = put(nullptr, static_cast<std::size_t>(std::min<std::uint64_t>(kPieceFrames, padding_frames - done)));
+    ok =
+        put(nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPieceFrames, padding_frames - done)));
   }
   if (ok && SDL_AudioStreamFlush(stream_) != 0) {
     error_ = SDL_GetError();

@@ -47,8 +47,8 @@ class Converter {
   Sink sink_;
   SDL_AudioStream* stream_ = nullptr;
   voc::StreamFormat stream_format_;
-  std::uint64_t frames_in_ = 0;   // real frames put into the current stream
-  std::uint64_t bytes_out_ = 0;   // converted bytes handed out from it
+  std::uint64_t frames_in_ = 0;  // real frames put into the current stream
+  std::uint64_t bytes_out_ = 0;  // converted bytes handed out from it
   std::uint64_t output_limit_bytes_ = 0;
   std::string error_;
   std::vector<std::uint8_t> buffer_;

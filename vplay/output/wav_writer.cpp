@@ -32,7 +32,9 @@ void put_tag(std::uint8_t*& at, const char* tag) {
 
 }  // namespace
 
-WavWriter::~WavWriter() { abandon(); }
+WavWriter::~WavWriter() {
+  abandon();
+}
 
 bool WavWriter::open(const std::string& path, voc::StreamFormat format, std::string& error) {
   path_ = path;
@@ -53,7 +55,8 @@ bool WavWriter::open(const std::string& path, voc::StreamFormat format, std::str
   std::setvbuf(file_, nullptr, _IOFBF, kFileBufferBytes);
   format_ = format;
   converter_ = std::make_unique<Converter>(
-      TargetFormat{AUDIO_S16LSB, static_cast<int>(format.rate_hz), static_cast<int>(format.channels)},
+      TargetFormat{AUDIO_S16LSB, static_cast<int>(format.rate_hz),
+                   static_cast<int>(format.channels)},
       [this](const std::uint8_t* bytes, std::size_t count) { return write_bytes(bytes, count); });
   if (!write_header(0)) {
     error = system_error();
@@ -150,6 +153,8 @@ void WavWriter::abandon() {
   }
 }
 
-std::string WavWriter::system_error() const { return std::strerror(errno); }
+std::string WavWriter::system_error() const {
+  return std::strerror(errno);
+}
 
 }  // namespace vplay::output

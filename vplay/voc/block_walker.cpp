@@ -12,10 +12,11 @@ constexpr char kMagic[] = "Creative Voice File\x1A";
 constexpr std::size_t kMagicBytes = sizeof kMagic - 1;
 
 constexpr std::uint8_t kTerminator = 0, kSound = 1, kContinuation = 2, kSilence = 3, kMarker = 4,
-                       kText = 5, kRepeatStart = 6, kRepeatEnd = 7, kExtended = 8,
-                       kNewSound = 9;
+                       kText = 5, kRepeatStart = 6, kRepeatEnd = 7, kExtended = 8, kNewSound = 9;
 
-std::uint16_t u16_at(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t u16_at(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t u32_at(const std::uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
 }
@@ -38,9 +39,13 @@ std::size_t fixed_field_bytes(std::uint8_t type) {
   }
 }
 
-std::uint32_t rate_from_time_constant(std::uint8_t tc) { return 1000000 / (256 - tc); }
+std::uint32_t rate_from_time_constant(std::uint8_t tc) {
+  return 1000000 / (256 - tc);
+}
 
-bool known_version(std::uint16_t version) { return version == 0x010A || version == 0x0114; }
+bool known_version(std::uint16_t version) {
+  return version == 0x010A || version == 0x0114;
+}
 
 }  // namespace
 
@@ -80,13 +85,7 @@ Fault BlockWalker::next(Block& block) {
       return {};
     }
     if (!finish_previous_block()) {
-      if (in_.failed()) {
-        ended_ = true;
-        return {FaultCode::read_failed, in_.position()};
-      }
-      warn_({FaultCode::truncated_block, block_offset_});
-      end_walk(block);
-      return {};
+      return cut_short(block);
     }
     bool matters = false;
     const Fault fault = read_block(block, matters);
@@ -117,10 +116,19 @@ bool BlockWalker::finish_previous_block() {
   return in_.skip(payload_end_ - position) == payload_end_ - position;
 }
 
+Fault BlockWalker::cut_short(Block& block) {
+  end_walk(block);
+  if (in_.failed()) {
+    return {FaultCode::read_failed, in_.position()};
+  }
+  warn_({FaultCode::truncated_block, block_offset_});
+  return {};
+}
+
 void BlockWalker::end_walk(Block& block) {
   ended_ = true;
   block = Block{};
-      block.offset = in_.position();
+  block.offset = in_.position();
 }
 
 Fault BlockWalker::read_block(Block& block, bool& matters) {
@@ -128,14 +136,16 @@ Fault BlockWalker::read_block(Block& block, bool& matters) {
   block_offset_ = in_.position();
   std::array<std::uint8_t, 4> head{};
   const std::size_t head_bytes = in_.read(head.data(), head.size());
-  if (head_bytes == 0 || head[0] == kTerminator) {
-    end_walk(block);
-    return in_.failed() ? Fault{FaultCode::read_failed, in_.position()} : Fault{};
+  if (head_bytes == 0 && !in_.failed()) {
+    end_walk(block);  // the terminator is optional
+    return {};
   }
-  if (head_bytes < head.size()) {
-    warn_({FaultCode::truncated_block, block_offset_});
+  if (head_bytes > 0 && head[0] == kTerminator) {
     end_walk(block);
     return {};
+  }
+  if (head_bytes < head.size()) {
+    return cut_short(block);
   }
   const std::uint8_t type = head[0];
   const std::uint32_t length = head[1] | head[2] << 8 | head[3] << 16;
@@ -148,9 +158,7 @@ Fault BlockWalker::read_block(Block& block, bool& matters) {
   }
   std::array<std::uint8_t, 12> fields{};
   if (in_.read(fields.data(), field_bytes) < field_bytes) {
-    warn_({FaultCode::truncated_block, block_offset_});
-    end_walk(block);
-    return {};
+    return cut_short(block);
   }
   block = Block{};
   block.offset = block_offset_;

@@ -32,10 +32,10 @@ struct Block {
   BlockKind kind = BlockKind::end;
   std::uint64_t offset = 0;  // of the type byte
   std::uint64_t payload_bytes = 0;
-  SoundFormat format;        // sound and silence
-  bool continuation = false; // sound from a continuation block: the codec state carries on
+  SoundFormat format;         // sound and silence
+  bool continuation = false;  // sound from a continuation block: the codec state carries on
   std::uint32_t silence_frames = 0;
-  std::uint16_t value = 0;   // marker value, repeat count
+  std::uint16_t value = 0;  // marker value, repeat count
 };
 
 inline constexpr std::uint16_t kEndlessRepeat = 0xFFFF;
@@ -62,6 +62,8 @@ class BlockWalker {
   Fault read_continuation(Block& block, bool& matters);
   Fault read_new_format(Block& block, const std::uint8_t* fields);
   bool finish_previous_block();
+  // The input ended inside the current block: a truncation, or a read fault.
+  Fault cut_short(Block& block);
   void end_walk(Block& block);
 
   InputBuffer& in_;
@@ -69,9 +71,9 @@ class BlockWalker {
   std::uint64_t payload_end_ = 0;
   std::uint64_t block_offset_ = 0;
   bool ended_ = false;
-  std::optional<SoundFormat> last_sound_;      // of the latest type 1 or 9 block
+  std::optional<SoundFormat> last_sound_;        // of the latest type 1 or 9 block
   std::optional<SoundFormat> pending_extended_;  // from a type 8 block, for the next type 1
-  unsigned channels_ = 1;                      // of the latest sound block, for silence
+  unsigned channels_ = 1;                        // of the latest sound block, for silence
 };
 
 }  // namespace vplay::voc

@@ -58,14 +58,15 @@ Adpcm8State unpack(unsigned packed) {
 // The next state for every (state, code) of one code layout, from adpcm8_apply, so decoding is
 // one table look-up per sample. A code is its sign bit above `magnitude_bits` bits.
 struct CodeTable {
-  CodeTable(int magnitude_bits, int grows_from, int step_max) : next(kAdpcm8States << (magnitude_bits + 1)) {
+  CodeTable(int magnitude_bits, int grows_from, int step_max)
+      : next(kAdpcm8States << (magnitude_bits + 1)) {
     const unsigned codes = 2u << magnitude_bits;
     for (unsigned state = 0; state < kAdpcm8States; ++state) {
       for (unsigned code = 0; code < codes; ++code) {
         Adpcm8State s = unpack(state);
         const int magnitude = static_cast<int>(code & ((1u << magnitude_bits) - 1));
-        adpcm8_apply(s, code >> magnitude_bits, magnitude, grows_from > 0 && magnitude >= grows_from,
-                     step_max);
+        adpcm8_apply(s, code >> magnitude_bits, magnitude,
+                     grows_from > 0 && magnitude >= grows_from, step_max);
         next[state * codes + code] = static_cast<std::uint16_t>(pack(s));
       }
     }
@@ -73,7 +74,9 @@ struct CodeTable {
   std::vector<std::uint16_t> next;
 };
 
-std::int16_t sample_of(unsigned packed) { return static_cast<std::int16_t>(((packed & 0xFF) - 128) * 256); }
+std::int16_t sample_of(unsigned packed) {
+  return static_cast<std::int16_t>(((packed & 0xFF) - 128) * 256);
+}
 
 }  // namespace
 
@@ -166,8 +169,12 @@ int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
 std::int16_t u8_to_s16(std::uint8_t sample) {
   return static_cast<std::int16_t>((sample - 128) * 256);
 }
-std::int16_t alaw_to_s16(std::uint8_t code) { return kAlawTable[code]; }
-std::int16_t mulaw_to_s16(std::uint8_t code) { return kMulawTable[code]; }
+std::int16_t alaw_to_s16(std::uint8_t code) {
+  return kAlawTable[code];
+}
+std::int16_t mulaw_to_s16(std::uint8_t code) {
+  return kMulawTable[code];
+}
 
 void SampleDecoder::start_block(Codec codec, unsigned channels, bool continuation) {
   codec_ = codec;
@@ -213,12 +220,11 @@ std::size_t SampleDecoder::decode(const std::uint8_t* in, std::size_t n, std::in
   return 0;
 }
 
-std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n,
-                                         std::int16_t* out) {
-  static const CodeTable four_bit(3, 5, 8);       // codec 1: M >= 5 doubles T, up to 8
-  static const CodeTable three_bit(2, 3, 16);     // codec 2, first two codes: M = 3 doubles T
-  static const CodeTable third_code(1, 0, 16);    // codec 2, third code: never doubles T
-  static const CodeTable two_bit(1, 1, 32);       // codec 3: M = 1 doubles T, up to 32
+std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n, std::int16_t* out) {
+  static const CodeTable four_bit(3, 5, 8);     // codec 1: M >= 5 doubles T, up to 8
+  static const CodeTable three_bit(2, 3, 16);   // codec 2, first two codes: M = 3 doubles T
+  static const CodeTable third_code(1, 0, 16);  // codec 2, third code: never doubles T
+  static const CodeTable two_bit(1, 1, 32);     // codec 3: M = 1 doubles T, up to 32
   std::int16_t* const start = out;
   std::size_t i = 0;
   if (reference_pending_ && n > 0) {

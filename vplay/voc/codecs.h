@@ -11,9 +11,9 @@ namespace vplay::voc {
 
 enum class Codec : std::uint16_t {
   pcm_u8 = 0,
-  adpcm4 = 1,   // 4-bit, from 8-bit samples
-  adpcm3 = 2,   // 2.6-bit ("3-bit")
-  adpcm2 = 3,   // 2-bit
+  adpcm4 = 1,  // 4-bit, from 8-bit samples
+  adpcm3 = 2,  // 2.6-bit ("3-bit")
+  adpcm2 = 3,  // 2-bit
   pcm_s16 = 4,
   alaw = 6,
   mulaw = 7,

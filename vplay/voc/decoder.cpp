@@ -118,7 +118,8 @@ void Decoder::start_sound(const Block& block) {
 std::size_t Decoder::produce(std::int16_t* out, std::size_t max_frames) {
   const unsigned channels = segment_format_.channels;
   if (segment_ == Segment::silence) {
-    const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(silence_left_, max_frames));
+    const auto frames =
+        static_cast<std::size_t>(std::min<std::uint64_t>(silence_left_, max_frames));
     std::fill_n(out, frames * channels, std::int16_t{0});
     silence_left_ -= frames;
     return frames;

@@ -81,8 +81,8 @@ class Decoder {
   bool repeat_open_ = false;
   bool repeat_forever_ = false;
   std::uint32_t repeats_left_ = 0;
-  std::uint64_t repeat_start_ = 0;         // offset of the first block of the body
-  std::uint64_t frames_this_pass_ = 0;     // frames the body gave on this pass
+  std::uint64_t repeat_start_ = 0;      // offset of the first block of the body
+  std::uint64_t frames_this_pass_ = 0;  // frames the body gave on this pass
 };
 
 }  // namespace vplay::voc

@@ -48,7 +48,9 @@ const FaultText& text_of(FaultCode code) {
 
 }  // namespace
 
-bool is_warning(FaultCode code) { return code >= FaultCode::bad_check_word; }
+bool is_warning(FaultCode code) {
+  return code >= FaultCode::bad_check_word;
+}
 
 std::string describe(const Fault& fault) {
   const FaultText& entry = text_of(fault.code);

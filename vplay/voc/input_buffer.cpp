@@ -61,7 +61,8 @@ std::uint64_t InputBuffer::skip(std::uint64_t n) {
     if (bytes.empty()) {
       break;
     }
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n - skipped, bytes.size()));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n - skipped, bytes.size()));
     consume(count);
     skipped += count;
   }
