@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "decode_helpers.h"
+#include "temp_dir.h"
 #include "voc_builder.h"
 
 namespace vplay::testing {
@@ -34,11 +34,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs a program with extra environment variables and standard input from /dev/null.
 class Process {
@@ -113,15 +108,8 @@ Bytes every_byte() {
   return all;
 }
 
-class VplayProgram : public ::testing::Test {
+class VplayProgram : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vplay-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path save(const std::string& name, const VocBuilder& voc) {
     const fs::path path = dir_ / name;
     EXPECT_TRUE(voc.save(path.string()));
@@ -131,8 +119,6 @@ class VplayProgram : public ::testing::Test {
     args.insert(args.begin(), VPLAY_PATH);
     return Process(dir_, args, env).wait();
   }
-
-  fs::path dir_;
 };
 
 struct FfmpegCase {

@@ -1,35 +1,21 @@
 // The WAV writer: header, data, conversion of later formats, and no file left on failure.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "output/wav_writer.h"
+#include "temp_dir.h"
 
 namespace vplay::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WavWriterTest : public ::testing::Test {
+class WavWriterTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vplay-wav-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   std::size_t files() {
     return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
   }
-  fs::path dir_;
 };
 
 std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
@@ -47,7 +33,7 @@ TEST_F(WavWriterTest, WritesHeaderAndSamples) {
   EXPECT_FALSE(fs::exists(path)) << "only the temporary name exists until the end";
   ASSERT_TRUE(wav.write(frames, 2, {22050, 2}, error)) << error;
   ASSERT_TRUE(wav.commit(error)) << error;
-  const std::string bytes = contents(path);
+  const std::string bytes = read_file(path);
   ASSERT_EQ(bytes.size(), 44u + 8);
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(u32_at(bytes, 4), 36u + 8);
@@ -71,7 +57,7 @@ TEST_F(WavWriterTest, ConvertsLaterFormatsToTheFirst) {
   ASSERT_TRUE(wav.write(mono.data(), mono.size(), {8000, 1}, error));
   ASSERT_TRUE(wav.write(stereo.data(), 4000, {4000, 2}, error)) << error;
   ASSERT_TRUE(wav.commit(error)) << error;
-  const std::string bytes = contents(path);
+  const std::string bytes = read_file(path);
   // One second of each: the second half resampled from 4000 Hz stereo to 8000 Hz mono, its
   // very end included.
   ASSERT_EQ((bytes.size() - 44) / 2, 16000u);
