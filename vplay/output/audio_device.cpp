@@ -11,6 +11,10 @@ namespace {
 // Enough silence after the end that a sound server or the device's own buffer plays out every
 // sample before the device closes.
 constexpr double kTailSeconds = 0.1;
+// Rates outside this range are not asked of the device; SDL's converter takes them instead.
+constexpr std::uint32_t kMinDeviceRateHz = 1000;
+constexpr std::uint32_t kMaxDeviceRateHz = 192000;
+constexpr int kFallbackRateHz = 48000;
 
 }  // namespace
 
@@ -27,7 +31,9 @@ bool AudioDevice::open(voc::StreamFormat format, std::string& reason) {
   }
   sdl_started_ = true;
   SDL_AudioSpec wanted{};
-  wanted.freq = static_cast<int>(format.rate_hz);
+  const bool usual_rate =
+      format.rate_hz >= kMinDeviceRateHz && format.rate_hz <= kMaxDeviceRateHz;
+  wanted.freq = usual_rate ? static_cast<int>(format.rate_hz) : kFallbackRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = static_cast<Uint8>(format.channels);
   wanted.samples = 1024;

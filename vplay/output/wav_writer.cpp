@@ -37,6 +37,10 @@ WavWriter::~WavWriter() {
 }
 
 bool WavWriter::open(const std::string& path, voc::StreamFormat format, std::string& error) {
+  if (std::uint64_t{format.rate_hz} * format.channels * 2 > 0xFFFFFFFFu) {
+    error = "sample rate too high for a WAV file";
+    return false;
+  }
   path_ = path;
   temp_path_ = path + ".XXXXXX";
   const int fd = mkstemp(temp_path_.data());
