@@ -2,8 +2,6 @@
 // chunk from the decoder.
 #include "app/session.h"
 
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -160,7 +158,7 @@ int play(const Command& command) {
   Messages messages(command.file, command.quiet, true);
   // Keys can stop an endless repeat only when standard input is a terminal.
   console::Terminal terminal;
-  const bool keys = isatty(STDIN_FILENO);
+  const bool keys = console::Terminal::keys_available();
   Source source(messages, keys, kPlayChunkFrames);
   if (const auto status = source.open(command.file)) {
     return *status;

@@ -40,8 +40,12 @@ void StopSignals::reraise() {
   _exit(128 + number);
 }
 
+bool Terminal::keys_available() {
+  return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 bool Terminal::enter_key_mode() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) {
+  if (!keys_available() || tcgetattr(STDIN_FILENO, &saved_) != 0) {
     return false;
   }
   termios raw = saved_;

@@ -24,7 +24,10 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // When standard input is a terminal: turns off line buffering and echo; false otherwise.
+  // True when standard input is a terminal and this process may read it (it runs in the
+  // foreground; a background job that changed the terminal would be stopped).
+  static bool keys_available();
+  // When keys are available: turns off line buffering and echo; false otherwise.
   bool enter_key_mode();
   void restore();
   // Waits up to `timeout_ms` for a key; true when one was pressed (and read). Returns early

@@ -31,8 +31,7 @@ bool AudioDevice::open(voc::StreamFormat format, std::string& reason) {
   }
   sdl_started_ = true;
   SDL_AudioSpec wanted{};
-  const bool usual_rate =
-      format.rate_hz >= kMinDeviceRateHz && format.rate_hz <= kMaxDeviceRateHz;
+  const bool usual_rate = format.rate_hz >= kMinDeviceRateHz && format.rate_hz <= kMaxDeviceRateHz;
   wanted.freq = usual_rate ? static_cast<int>(format.rate_hz) : kFallbackRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = static_cast<Uint8>(format.channels);
