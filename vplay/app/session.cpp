@@ -163,21 +163,27 @@ int play(const Command& command) {
   if (const auto status = source.open(command.file)) {
     return *status;
   }
-  // The scan gives the line on what is played before any text block is shown.
-  if (source.summary()) {
-    messages.info(console::describe_playback(command.file, source.summary(), {}));
+  // The scan tells the format of the first frames, so the device opens and the line on what
+  // is played comes before any text block is shown. Without it the first chunk tells.
+  const auto& summary = source.summary();
+  const bool scanned = summary && summary->first_frames;
+  if (!scanned) {
+    if (const auto status = source.start()) {
+      return *status;
+    }
   }
-  if (const auto status = source.start()) {
-    return *status;
-  }
-  if (!source.summary()) {
-    messages.info(console::describe_playback(command.file, std::nullopt, source.format()));
-  }
+  const voc::StreamFormat first_frames = scanned ? *summary->first_frames : source.format();
   output::AudioDevice device;
   std::string reason;
-  if (!device.open(source.format(), reason)) {
+  if (!device.open(first_frames, reason)) {
     messages.error("no audio device: " + reason);
     return kNoAudioDevice;
+  }
+  messages.info(console::describe_playback(command.file, summary, first_frames));
+  if (scanned) {
+    if (const auto status = source.start()) {
+      return *status;
+    }
   }
   if (keys && terminal.enter_key_mode()) {
     messages.info("Press any key to stop");

@@ -34,11 +34,11 @@ class Scanner {
         if (frames > 0 && !summary_.first_sound) {
           summary_.first_sound = block.format;
         }
-        add_seconds(double(frames) / block.format.stream.rate_hz);
+        add_frames(frames, block.format.stream);
         break;
       }
       case BlockKind::silence:
-        add_seconds(double(block.silence_frames) / block.format.stream.rate_hz);
+        add_frames(block.silence_frames, block.format.stream);
         break;
       case BlockKind::repeat_start:
         if (!in_repeat_) {
@@ -57,7 +57,14 @@ class Scanner {
     }
   }
 
-  void add_seconds(double seconds) {
+  void add_frames(std::uint64_t frames, StreamFormat format) {
+    if (frames == 0) {
+      return;
+    }
+    if (!summary_.first_frames) {
+      summary_.first_frames = format;
+    }
+    const double seconds = double(frames) / format.rate_hz;
     summary_.seconds += seconds;
     body_seconds_ += seconds;
   }
