@@ -45,6 +45,14 @@ TEST(Scan, FirstSoundIsTheFirstBlockWithSamplesAndCountsCodecFrames) {
   EXPECT_DOUBLE_EQ(summary->seconds, 9.0 / 8000);
 }
 
+TEST(Scan, FirstFramesMayBeSilence) {
+  const Bytes file = VocBuilder().silence(9, 206).sound_new(8000, 8, 2, 0, Bytes(4, 0x80)).bytes();
+  const auto summary = scan_of(file);
+  ASSERT_TRUE(summary && summary->first_frames && summary->first_sound);
+  EXPECT_EQ(*summary->first_frames, (voc::StreamFormat{20000, 1}));
+  EXPECT_EQ(summary->first_sound->stream, (voc::StreamFormat{8000, 2}));
+}
+
 TEST(Scan, EndlessOnlyWhenItWillLoop) {
   const Bytes file =
       VocBuilder().repeat_start(0xFFFF).sound(156, 0, Bytes(100, 0x80)).repeat_end().bytes();
