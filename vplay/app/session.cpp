@@ -30,14 +30,17 @@ class Source {
   Source(Messages& messages, bool loop_endless, std::size_t chunk_frames)
       : messages_(messages), loop_endless_(loop_endless), frames_(2 * chunk_frames) {}
 
-  // Opens the file and checks the header; an exit status on failure.
-  std::optional<int> open(const std::string& path) {
+  // Opens the file (scanning it first when asked) and checks the header; an exit status on
+  // failure.
+  std::optional<int> open(const std::string& path, bool scan) {
     std::string reason;
     if (!reader_.open(path, reason)) {
       messages_.error(reason);
       return kBadFile;
     }
-    summary_ = voc::scan(reader_, loop_endless_);
+    if (scan) {
+      summary_ = voc::scan(reader_, loop_endless_);
+    }
     decoder_ =
         std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
     if (const voc::Fault fault = decoder_->open()) {
@@ -160,7 +163,7 @@ int play(const Command& command) {
   console::Terminal terminal;
   const bool keys = console::Terminal::keys_available();
   Source source(messages, keys, kPlayChunkFrames);
-  if (const auto status = source.open(command.file)) {
+  if (const auto status = source.open(command.file, true)) {
     return *status;
   }
   // The scan tells the format of the first frames, so the device opens and the line on what
@@ -202,7 +205,7 @@ int write_wav(const Command& command) {
   console::StopSignals::install();
   Messages messages(command.file, command.quiet, false);
   Source source(messages, false, kWavChunkFrames);
-  if (const auto status = source.open(command.file)) {
+  if (const auto status = source.open(command.file, false)) {
     return *status;
   }
   if (const auto status = source.start()) {
