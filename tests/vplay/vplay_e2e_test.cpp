@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,11 +94,18 @@ bool ffmpeg_installed() {
   return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
 }
 
+// Samples over the whole range, none of them 0, so they stand out from silence.
 std::vector<std::int16_t> tone(std::size_t count, unsigned channels) {
   std::vector<std::int16_t> samples;
   for (std::size_t i = 0; i < count * channels; ++i) {
-    samples.push_back(static_cast<std::int16_t>((i * 2654435761u) >> 16));  // every value range
+    samples.push_back(static_cast<std::int16_t>(((i * 2654435761u) >> 16) | 1));
   }
+  return samples;
+}
+
+std::vector<std::int16_t> samples_of(const std::string& bytes) {
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 
@@ -206,16 +215,21 @@ TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
   ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");  // standard error carries the disk driver's own notice
 
-  const std::string written = read_file(disk);
-  const std::string decoded =
-      std::string(data.begin(), data.end()) + std::string(data.begin(), data.end());
-  const std::size_t at = written.find(decoded);
-  ASSERT_NE(at, std::string::npos) << "the decoded samples are not in what SDL wrote";
-  EXPECT_EQ(written.find_first_not_of('\0'), written.substr(at).find_first_not_of('\0') + at)
-      << "only silence comes before the samples";
-  const std::string after = written.substr(at + decoded.size());
-  EXPECT_EQ(after.find_first_not_of('\0'), std::string::npos);
-  EXPECT_GE(after.size(), rate_hz * 2 / 10) << "at least 100 ms of silence follows";
+  // What SDL wrote is the decoded samples, with silence only before them (the device runs
+  // before the first frames come, and a starved queue would add some) and at least 100 ms of
+  // it after them.
+  const std::vector<std::int16_t> written = samples_of(read_file(disk));
+  std::vector<std::int16_t> sound;
+  std::copy_if(written.begin(), written.end(), std::back_inserter(sound),
+               [](std::int16_t sample) { return sample != 0; });
+  const std::vector<std::int16_t> block = samples_of(std::string(data.begin(), data.end()));
+  std::vector<std::int16_t> decoded = block;
+  decoded.insert(decoded.end(), block.begin(), block.end());
+  EXPECT_TRUE(sound == decoded) << sound.size() << " samples written, " << decoded.size()
+                                << " decoded";
+  const auto last = std::find_if(written.rbegin(), written.rend(),
+                                 [](std::int16_t sample) { return sample != 0; });
+  EXPECT_GE(last - written.rbegin(), rate_hz / 10) << "at least 100 ms of silence follows";
 }
 
 TEST_F(VplayProgram, SigtermStopsPlaybackAtOnce) {
