@@ -1,6 +1,8 @@
 // Voice-file writing for fixtures and samples, and greedy encoders built on the decoder.
 #include "voc_builder.h"
 
+#include "voc/block_walker.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,6 @@
 
 namespace vplay::samples {
 namespace {
-
-constexpr char kMagic[] = "Creative Voice File\x1A";
 
 void put16(Bytes& out, std::uint32_t value) {
   out.push_back(value & 0xFF);
@@ -75,7 +75,7 @@ Bytes encode_greedy(voc::Codec codec, std::span<const std::int16_t> samples, uns
 }  // namespace
 
 VocBuilder::VocBuilder(HeaderFields header) {
-  bytes_.assign(kMagic, kMagic + sizeof kMagic - 1);
+  bytes_.assign(voc::kMagic.begin(), voc::kMagic.end());
   put16(bytes_, header.data_offset);
   put16(bytes_, header.version);
   put16(bytes_, header.check_word.value_or((~header.version + 0x1234) & 0xFFFF));

@@ -8,8 +8,6 @@ namespace vplay::voc {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 26;
-constexpr char kMagic[] = "Creative Voice File\x1A";
-constexpr std::size_t kMagicBytes = sizeof kMagic - 1;
 
 constexpr std::uint8_t kTerminator = 0, kSound = 1, kContinuation = 2, kSilence = 3, kMarker = 4,
                        kText = 5, kRepeatStart = 6, kRepeatEnd = 7, kExtended = 8, kNewSound = 9;
@@ -52,7 +50,7 @@ bool known_version(std::uint16_t version) {
 Fault BlockWalker::open() {
   std::array<std::uint8_t, kHeaderBytes> header{};
   const std::size_t got = in_.read(header.data(), header.size());
-  if (got < kMagicBytes || std::memcmp(header.data(), kMagic, kMagicBytes) != 0) {
+  if (got < kMagic.size() || std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
     return {FaultCode::not_voice_file};
   }
   if (got < kHeaderBytes) {

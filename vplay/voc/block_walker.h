@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "voc/codecs.h"
 #include "voc/fault.h"
@@ -39,6 +40,8 @@ struct Block {
 };
 
 inline constexpr std::uint16_t kEndlessRepeat = 0xFFFF;
+// The first 20 bytes of every voice file.
+inline constexpr std::string_view kMagic{"Creative Voice File\x1A"};
 
 class BlockWalker {
  public:

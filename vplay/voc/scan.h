@@ -10,10 +10,10 @@
 namespace vplay::voc {
 
 struct Summary {
-  std::optional<SoundFormat> first_sound;     // the first block with samples
+  std::optional<SoundFormat> first_sound;    // the first block with samples
   std::optional<StreamFormat> first_frames;  // of the first frames: sound or silence
-  double seconds = 0;                      // of one play-through, repeats counted
-  bool endless = false;                    // an endless repeat will loop until stopped
+  double seconds = 0;                        // of one play-through, repeats counted
+  bool endless = false;                      // an endless repeat will loop until stopped
 };
 
 // Walks a seekable input from its start and seeks back there; nullopt when it cannot seek or
