@@ -34,6 +34,7 @@ TEST(CommandLine, ParsesEachForm) {
       {{}, std::nullopt},
       {{"/Q"}, std::nullopt},
       {{"a.voc", "b.voc"}, std::nullopt},
+      {{"-name.voc", "/Q"}, Action::play, "-name.voc", true},
       {{"a.voc", "-x"}, std::nullopt},
       {{"a.voc", "--wav"}, std::nullopt},
   };

@@ -189,7 +189,7 @@ TEST_F(VplayProgram, ExitStatusesAndMessages) {
   const fs::path voc = save("tone.voc", VocBuilder().sound(166, 0, every_byte()));
 
   EXPECT_EQ(run({}).exit_status, 1);
-  EXPECT_EQ(run({"/X", "-z"}).exit_status, 1);
+  EXPECT_EQ(run({"a.voc", "b.voc"}).exit_status, 1);
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("usage: vplay FILE [/Q]"), std::string::npos);

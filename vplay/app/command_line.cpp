@@ -1,5 +1,5 @@
-// Parsing of vplay's arguments. Switches ignore case; "/Q" is matched whole, so absolute paths
-// are never taken for switches.
+// Parsing of vplay's arguments. Switches ignore case and are matched whole, so no path is ever
+// taken for one.
 #include "app/command_line.h"
 
 #include <algorithm>
@@ -27,15 +27,21 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
   Command command;
   bool file_given = false;
   bool options_done = false;
+  const auto take_file = [&](std::string_view arg) {
+    if (file_given) {
+      error = "more than one file given";
+      return false;
+    }
+    command.file = arg;
+    file_given = true;
+    return true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (options_done || arg.empty() || (arg[0] != '-' && !is_switch(arg, {"/q"}))) {
-      if (file_given) {
-        error = "more than one file given";
+    if (options_done) {
+      if (!take_file(arg)) {
         return std::nullopt;
       }
-      command.file = arg;
-      file_given = true;
     } else if (arg == "--") {
       options_done = true;
     } else if (is_switch(arg, {"/q", "-q"})) {
@@ -53,8 +59,7 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
       }
       command.action = Command::Action::write_wav;
       command.wav_path = args[++i];
-    } else {
-      error = "unknown option " + std::string(arg);
+    } else if (!take_file(arg)) {  // anything else names the file, "-name.voc" too
       return std::nullopt;
     }
   }
