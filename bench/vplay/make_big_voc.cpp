@@ -1,0 +1,42 @@
+// Writes a large voice file for the benchmark: a sound block and continuations of noise in
+// one codec (8-bit PCM or 4-bit ADPCM), so every byte is real sample data.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "voc_builder.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_big_voc pcm8|adpcm4 MEGABYTES OUT\n");
+    return 1;
+  }
+  const std::string codec = argv[1];
+  const std::size_t total_bytes = std::strtoull(argv[2], nullptr, 10) << 20;
+  const std::uint8_t codec_value = codec == "adpcm4" ? 1 : 0;
+  constexpr std::size_t kBlockBytes = (16 << 20) - 16;  // under the 24-bit block length
+  vplay::samples::Bytes data(kBlockBytes);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& byte : data) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(codec_value ? state >> 24
+                                                 : 0x80 + (std::int8_t(state >> 24) >> 2));
+  }
+  vplay::samples::VocBuilder voc;
+  std::size_t written = 0;
+  while (written < total_bytes) {
+    const std::size_t bytes = std::min(kBlockBytes, total_bytes - written);
+    const std::span<const std::uint8_t> payload(data.data(), bytes);
+    if (written == 0) {
+      voc.sound(256 - 23, codec_value, payload);  // 43478 Hz
+    } else {
+      voc.continuation(payload);
+    }
+    written += bytes;
+  }
+  if (!voc.save(argv[3])) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  return 0;
+}

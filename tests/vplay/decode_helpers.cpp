@@ -1,0 +1,57 @@
+// Whole-file decoding into runs and recorded events, for the decoder tests and the fuzz rows.
+#include "decode_helpers.h"
+
+#include <algorithm>
+
+namespace vplay::testing {
+namespace {
+
+class Recorder final : public voc::DecodeListener {
+ public:
+  explicit Recorder(Decoded& out) : out_(out) {}
+  void on_text(std::string_view piece, bool last) override {
+    text_ += piece;
+    if (last) {
+      out_.texts.push_back(text_);
+      text_.clear();
+    }
+  }
+  void on_marker(std::uint16_t value) override { out_.markers.push_back(value); }
+  void on_warning(const voc::Fault& warning) override { out_.warnings.push_back(warning.code); }
+
+ private:
+  Decoded& out_;
+  std::string text_;
+};
+
+}  // namespace
+
+Decoded decode_all(const samples::Bytes& file, DecodeSetup setup) {
+  Decoded out;
+  Recorder recorder(out);
+  voc::MemoryReader reader(file, setup.seekable);
+  voc::Decoder decoder(reader, {setup.loop_endless}, &recorder);
+  if ((out.error = decoder.open())) {
+    return out;
+  }
+  std::vector<std::int16_t> buffer(2 * setup.chunk_frames);
+  std::size_t total = 0;
+  while (total < setup.max_frames) {
+    const std::size_t frames =
+        decoder.read(buffer.data(), std::min(setup.chunk_frames, setup.max_frames - total));
+    if (frames == 0) {
+      break;
+    }
+    total += frames;
+    const voc::StreamFormat format = decoder.format();
+    if (out.runs.empty() || !(out.runs.back().format == format)) {
+      out.runs.push_back({format, {}});
+    }
+    out.runs.back().samples.insert(out.runs.back().samples.end(), buffer.begin(),
+                                   buffer.begin() + frames * format.channels);
+  }
+  out.error = decoder.error();
+  return out;
+}
+
+}  // namespace vplay::testing

@@ -1,0 +1,31 @@
+// The decoder's byte reader over a file descriptor: seekable for regular files, not for pipes.
+#pragma once
+
+#include <string>
+
+#include "voc/byte_reader.h"
+
+namespace vplay::app {
+
+class FileReader final : public voc::ByteReader {
+ public:
+  FileReader() = default;
+  ~FileReader() override;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens `path` for reading; false with the system's reason.
+  bool open(const std::string& path, std::string& reason);
+  std::size_t read(std::uint8_t* dst, std::size_t n) override;
+  bool seekable() const override { return size_.has_value(); }
+  bool seek(std::uint64_t offset) override;
+  std::optional<std::uint64_t> size() const override { return size_; }
+  bool failed() const override { return failed_; }
+
+ private:
+  int fd_ = -1;
+  std::optional<std::uint64_t> size_;  // regular files only
+  bool failed_ = false;
+};
+
+}  // namespace vplay::app

@@ -1,0 +1,41 @@
+// Everything the player prints: errors and warnings on standard error naming the file, text
+// and markers as they are reached, and the progress line kept in place on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "voc/decoder.h"
+
+namespace vplay::app {
+
+class Messages final : public voc::DecodeListener {
+ public:
+  // `show_blocks`: print text and marker blocks. `quiet`: print nothing but errors.
+  Messages(std::string_view file, bool quiet, bool show_blocks);
+
+  // "vplay: FILE: what", always shown.
+  void error(std::string_view what) { error_about(file_, what); }
+  void error_about(std::string_view path, std::string_view what);
+  void info(std::string_view line);
+  // Redraws the progress line in place (only on a terminal, unless quiet).
+  void progress(std::string_view line);
+  // Ends the progress line, so what follows starts on a line of its own.
+  void end_progress();
+
+  void on_text(std::string_view piece, bool last) override;
+  void on_marker(std::uint16_t value) override;
+  void on_warning(const voc::Fault& warning) override;
+
+ private:
+  void clear_progress();
+
+  std::string file_;
+  bool quiet_;
+  bool show_blocks_;
+  bool progress_allowed_;
+  bool progress_shown_ = false;
+  bool in_text_ = false;
+};
+
+}  // namespace vplay::app

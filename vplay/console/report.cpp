@@ -1,0 +1,75 @@
+// Formatting of the playback line, the progress line and file text.
+#include "console/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vplay::console {
+namespace {
+
+constexpr int kBarWidth = 30;
+
+std::string channels_name(unsigned channels) {
+  return channels == 2 ? "stereo" : "mono";
+}
+
+}  // namespace
+
+std::string format_duration(double seconds) {
+  const long long tenths = std::llround(std::max(0.0, seconds) * 10);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+std::string describe_playback(std::string_view name, const std::optional<voc::Summary>& summary,
+                              voc::StreamFormat first_frames) {
+  std::string line(name);
+  line += ": ";
+  if (summary && summary->first_sound) {
+    const voc::SoundFormat& format = *summary->first_sound;
+    line += std::string(voc::codec_name(format.codec)) + ", " +
+            std::to_string(format.stream.rate_hz) + " Hz, " +
+            channels_name(format.stream.channels) + ", ";
+  } else if (first_frames.rate_hz > 0) {
+    line += std::to_string(first_frames.rate_hz) + " Hz, " + channels_name(first_frames.channels) +
+            ", ";
+  }
+  if (!summary) {
+    line += "duration unknown";
+  } else if (summary->endless) {
+    line += "endless";
+  } else {
+    line += format_duration(summary->seconds);
+  }
+  return printable(line);
+}
+
+std::string progress_line(double elapsed_seconds, double total_seconds, bool endless) {
+  std::string line = format_duration(elapsed_seconds);
+  if (endless) {
+    return line + " (endless)";
+  }
+  if (total_seconds <= 0) {
+    return line;
+  }
+  line += " / " + format_duration(total_seconds) + " [";
+  const double share = std::clamp(elapsed_seconds / total_seconds, 0.0, 1.0);
+  const int filled = static_cast<int>(share * kBarWidth + 0.5);
+  line += std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "]";
+  return line;
+}
+
+std::string printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
+      c = '?';
+    }
+  }
+  return out;
+}
+
+}  // namespace vplay::console

@@ -1,0 +1,24 @@
+// What the player shows: the line on what is played, the progress line, and file text made
+// safe for a terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "voc/scan.h"
+
+namespace vplay::console {
+
+// "1:05.3": minutes, seconds and tenths.
+std::string format_duration(double seconds);
+// "NAME: 8-bit PCM, 11111 Hz, mono, 0:01.5" (or "endless"); without a summary (an input that
+// cannot be scanned) the rate and channels of the first frames (when known) and no duration.
+std::string describe_playback(std::string_view name, const std::optional<voc::Summary>& summary,
+                              voc::StreamFormat first_frames);
+// "0:00.7 / 0:01.5 [#####               ]"; a total of 0 draws no bar.
+std::string progress_line(double elapsed_seconds, double total_seconds, bool endless);
+// Text from a file, with control characters (escape sequences) replaced by '?'.
+std::string printable(std::string_view text);
+
+}  // namespace vplay::console

@@ -1,0 +1,32 @@
+// vplay: plays a voice file, or writes it as WAV; the command line and its exit statuses.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/session.h"
+
+int main(int argc, char** argv) {
+  using vplay::app::Command;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::string error;
+  const auto command = vplay::app::parse_command_line(args, error);
+  if (!command) {
+    std::fprintf(stderr, "vplay: %s\n%s", error.c_str(), vplay::app::usage_text().data());
+    return vplay::app::kUsage;
+  }
+  switch (command->action) {
+    case Command::Action::help:
+      std::fputs(vplay::app::usage_text().data(), stdout);
+      return 0;
+    case Command::Action::version:
+      std::printf("vplay %s\n", VPLAY_VERSION);
+      return 0;
+    case Command::Action::write_wav:
+      return vplay::app::write_wav(*command);
+    case Command::Action::play:
+      break;
+  }
+  return vplay::app::play(*command);
+}

@@ -1,0 +1,41 @@
+// The byte source the voice-file decoder reads from, and a reader over bytes in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace vplay::voc {
+
+// Where the decoder's bytes come from: a file, a pipe or memory. Seeking is optional.
+class ByteReader {
+ public:
+  virtual ~ByteReader() = default;
+  // Copies up to `n` bytes into `dst`; returns how many, 0 at the end of the input or on a fault.
+  virtual std::size_t read(std::uint8_t* dst, std::size_t n) = 0;
+  virtual bool seekable() const = 0;
+  // Moves to an absolute offset; false when the input cannot seek.
+  virtual bool seek(std::uint64_t offset) = 0;
+  // Total size in bytes, where the input knows it.
+  virtual std::optional<std::uint64_t> size() const = 0;
+  // True once a read stopped because of a fault rather than the end of the input.
+  virtual bool failed() const { return false; }
+};
+
+class MemoryReader final : public ByteReader {
+ public:
+  explicit MemoryReader(std::span<const std::uint8_t> bytes, bool seekable = true)
+      : bytes_(bytes), seekable_(seekable) {}
+  std::size_t read(std::uint8_t* dst, std::size_t n) override;
+  bool seekable() const override { return seekable_; }
+  bool seek(std::uint64_t offset) override;
+  std::optional<std::uint64_t> size() const override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  bool seekable_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace vplay::voc

@@ -1,0 +1,279 @@
+// Sample codecs: the ADPCM rules of the sound card, G.711 expansion and PCM conversion.
+#include "voc/codecs.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace vplay::voc {
+namespace {
+
+// G.711 expansion as every audio library does it.
+constexpr std::int16_t expand_alaw(std::uint8_t code) {
+  const int a = code ^ 0x55;
+  int magnitude = (a & 0x0F) << 4;
+  const int segment = (a & 0x70) >> 4;
+  if (segment == 0) {
+    magnitude += 8;
+  } else {
+    magnitude = (magnitude + 0x108) << (segment - 1);
+  }
+  return static_cast<std::int16_t>((a & 0x80) ? magnitude : -magnitude);
+}
+
+constexpr std::int16_t expand_mulaw(std::uint8_t code) {
+  const int u = ~code & 0xFF;
+  const int magnitude = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
+  return static_cast<std::int16_t>((u & 0x80) ? (0x84 - magnitude) : (magnitude - 0x84));
+}
+
+template <std::int16_t (*expand)(std::uint8_t)>
+constexpr std::array<std::int16_t, 256> make_table() {
+  std::array<std::int16_t, 256> table{};
+  for (int code = 0; code < 256; ++code) {
+    table[code] = expand(static_cast<std::uint8_t>(code));
+  }
+  return table;
+}
+
+constexpr auto kAlawTable = make_table<expand_alaw>();
+constexpr auto kMulawTable = make_table<expand_mulaw>();
+constexpr std::array<int, 8> kAdpcm16StepFactor{230, 230, 230, 230, 307, 409, 512, 614};
+
+// The 8-bit ADPCM state as one number: S in the low byte, log2(T) above it. T is always a power
+// of two from 1 to 32, so 6 * 256 states cover every case.
+constexpr unsigned kAdpcm8States = 6 * 256;
+
+unsigned pack(const Adpcm8State& state) {
+  return static_cast<unsigned>(state.sample) |
+         static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(state.step))) << 8;
+}
+
+Adpcm8State unpack(unsigned packed) {
+  return {static_cast<int>(packed & 0xFF), 1 << (packed >> 8)};
+}
+
+// The next state for every (state, code) of one code layout, from adpcm8_apply, so decoding is
+// one table look-up per sample. A code is its sign bit above `magnitude_bits` bits.
+struct CodeTable {
+  CodeTable(int magnitude_bits, int grows_from, int step_max)
+      : next(kAdpcm8States << (magnitude_bits + 1)) {
+    const unsigned codes = 2u << magnitude_bits;
+    for (unsigned state = 0; state < kAdpcm8States; ++state) {
+      for (unsigned code = 0; code < codes; ++code) {
+        Adpcm8State s = unpack(state);
+        const int magnitude = static_cast<int>(code & ((1u << magnitude_bits) - 1));
+        adpcm8_apply(s, code >> magnitude_bits, magnitude,
+                     grows_from > 0 && magnitude >= grows_from, step_max);
+        next[state * codes + code] = static_cast<std::uint16_t>(pack(s));
+      }
+    }
+  }
+  std::vector<std::uint16_t> next;
+};
+
+std::int16_t sample_of(unsigned packed) {
+  return static_cast<std::int16_t>(((packed & 0xFF) - 128) * 256);
+}
+
+}  // namespace
+
+std::optional<Codec> codec_from_value(std::uint16_t value) {
+  switch (value) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 0x0200:
+      return static_cast<Codec>(value);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view codec_name(Codec codec) {
+  switch (codec) {
+    case Codec::pcm_u8:
+      return "8-bit PCM";
+    case Codec::adpcm4:
+      return "4-bit ADPCM";
+    case Codec::adpcm3:
+      return "2.6-bit ADPCM";
+    case Codec::adpcm2:
+      return "2-bit ADPCM";
+    case Codec::pcm_s16:
+      return "16-bit PCM";
+    case Codec::alaw:
+      return "A-law";
+    case Codec::mulaw:
+      return "mu-law";
+    case Codec::adpcm16:
+      return "16-bit ADPCM";
+  }
+  return "unknown";
+}
+
+bool has_reference_byte(Codec codec) {
+  return codec == Codec::adpcm4 || codec == Codec::adpcm3 || codec == Codec::adpcm2;
+}
+
+std::uint64_t sample_count(Codec codec, std::uint64_t data_bytes, bool with_reference) {
+  std::uint64_t per_byte = 1;
+  switch (codec) {
+    case Codec::pcm_s16:
+      return data_bytes / 2;
+    case Codec::adpcm16:
+    case Codec::adpcm4:
+      per_byte = 2;
+      break;
+    case Codec::adpcm3:
+      per_byte = 3;
+      break;
+    case Codec::adpcm2:
+      per_byte = 4;
+      break;
+    default:
+      return data_bytes;
+  }
+  if (with_reference && has_reference_byte(codec)) {
+    return data_bytes == 0 ? 0 : 1 + (data_bytes - 1) * per_byte;
+  }
+  return data_bytes * per_byte;
+}
+
+int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, int step_max) {
+  const int delta = magnitude * state.step + state.step / 2;
+  state.sample = negative ? std::max(0, state.sample - delta) : std::min(255, state.sample + delta);
+  if (magnitude == 0) {
+    state.step = std::max(1, state.step / 2);
+  } else if (grows) {
+    state.step = std::min(2 * state.step, step_max);
+  }
+  return state.sample;
+}
+
+int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
+  const int magnitude = static_cast<int>(nibble & 7);
+  const int diff = ((2 * magnitude + 1) * state.step) >> 3;
+  const int decayed = (state.sample * 254) >> 8;
+  state.sample = std::clamp((nibble & 8) ? decayed - diff : decayed + diff, -32768, 32767);
+  state.step = std::clamp((kAdpcm16StepFactor[magnitude] * state.step) >> 8, 511, 32767);
+  return state.sample;
+}
+
+std::int16_t u8_to_s16(std::uint8_t sample) {
+  return static_cast<std::int16_t>((sample - 128) * 256);
+}
+std::int16_t alaw_to_s16(std::uint8_t code) {
+  return kAlawTable[code];
+}
+std::int16_t mulaw_to_s16(std::uint8_t code) {
+  return kMulawTable[code];
+}
+
+void SampleDecoder::start_block(Codec codec, unsigned channels, bool continuation) {
+  codec_ = codec;
+  channels_ = channels;
+  reference_pending_ = !continuation && has_reference_byte(codec);
+  if (!continuation) {
+    adpcm16_[0] = adpcm16_[1] = Adpcm16State{};
+  }
+}
+
+std::size_t SampleDecoder::decode(const std::uint8_t* in, std::size_t n, std::int16_t* out,
+                                  std::size_t& consumed) {
+  consumed = n;
+  switch (codec_) {
+    case Codec::pcm_u8:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = u8_to_s16(in[i]);
+      }
+      return n;
+    case Codec::alaw:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = kAlawTable[in[i]];
+      }
+      return n;
+    case Codec::mulaw:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = kMulawTable[in[i]];
+      }
+      return n;
+    case Codec::pcm_s16:
+      consumed = n & ~std::size_t{1};
+      for (std::size_t i = 0; i < consumed / 2; ++i) {
+        out[i] = static_cast<std::int16_t>(in[2 * i] | in[2 * i + 1] << 8);
+      }
+      return consumed / 2;
+    case Codec::adpcm16:
+      return decode_adpcm16(in, n, out);
+    case Codec::adpcm4:
+    case Codec::adpcm3:
+    case Codec::adpcm2:
+      return decode_adpcm8(in, n, out);
+  }
+  return 0;
+}
+
+std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n, std::int16_t* out) {
+  static const CodeTable four_bit(3, 5, 8);     // codec 1: M >= 5 doubles T, up to 8
+  static const CodeTable three_bit(2, 3, 16);   // codec 2, first two codes: M = 3 doubles T
+  static const CodeTable third_code(1, 0, 16);  // codec 2, third code: never doubles T
+  static const CodeTable two_bit(1, 1, 32);     // codec 3: M = 1 doubles T, up to 32
+  std::int16_t* const start = out;
+  std::size_t i = 0;
+  if (reference_pending_ && n > 0) {
+    reference_pending_ = false;
+    adpcm8_ = Adpcm8State{in[0], 1};
+    *out++ = u8_to_s16(in[0]);
+    i = 1;
+  }
+  unsigned state = pack(adpcm8_);
+  const auto step = [&](const CodeTable& table, unsigned shift_codes, unsigned code) {
+    state = table.next[(state << shift_codes) | code];
+    *out++ = sample_of(state);
+  };
+  switch (codec_) {
+    case Codec::adpcm4:
+      for (; i < n; ++i) {
+        step(four_bit, 4, in[i] >> 4);
+        step(four_bit, 4, in[i] & 0x0F);
+      }
+      break;
+    case Codec::adpcm3:
+      for (; i < n; ++i) {
+        step(three_bit, 3, in[i] >> 5);
+        step(three_bit, 3, (in[i] >> 2) & 7);
+        step(third_code, 2, in[i] & 3);
+      }
+      break;
+    default:
+      for (; i < n; ++i) {
+        for (int shift = 6; shift >= 0; shift -= 2) {
+          step(two_bit, 2, (in[i] >> shift) & 3);
+        }
+      }
+      break;
+  }
+  adpcm8_ = unpack(state);
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t SampleDecoder::decode_adpcm16(const std::uint8_t* in, std::size_t n,
+                                          std::int16_t* out) {
+  // In stereo the high nibble is the left channel, the low nibble the right one.
+  Adpcm16State& high = adpcm16_[0];
+  Adpcm16State& low = channels_ == 2 ? adpcm16_[1] : adpcm16_[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
+    out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(low, in[i] & 0x0F));
+  }
+  return 2 * n;
+}
+
+}  // namespace vplay::voc

@@ -1,0 +1,221 @@
+// Decoding as a pull stream: segments of sound or silence, repeats, text and markers.
+#include "voc/decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vplay::voc {
+namespace {
+
+constexpr std::size_t kPcmSamples = 8192;
+constexpr std::size_t kTextPieceBytes = 256;
+
+}  // namespace
+
+Decoder::Decoder(ByteReader& reader, DecodeOptions options, DecodeListener* listener)
+    : in_(reader),
+      walker_(in_, [this](const Fault& warning) { warn(warning); }),
+      options_(options),
+      listener_(listener),
+      pcm_(kPcmSamples) {}
+
+Fault Decoder::open() {
+  error_ = walker_.open();
+  ended_ = static_cast<bool>(error_);
+  return error_;
+}
+
+std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
+  std::size_t done = 0;
+  while (done < max_frames) {
+    if (!has_frames() && !advance()) {
+      break;
+    }
+    if (done == 0) {
+      format_ = segment_format_;
+    } else if (segment_format_ != format_) {
+      break;
+    }
+    const std::size_t frames = produce(out + done * format_.channels, max_frames - done);
+    done += frames;
+    frames_read_ += frames;
+    frames_this_pass_ += frames;
+  }
+  return done;
+}
+
+bool Decoder::has_frames() const {
+  switch (segment_) {
+    case Segment::sound:
+      return pcm_end_ - pcm_begin_ >= segment_format_.channels || samples_left_ > 0;
+    case Segment::silence:
+      return silence_left_ > 0;
+    case Segment::none:
+      return false;
+  }
+  return false;
+}
+
+bool Decoder::advance() {
+  segment_ = Segment::none;
+  pcm_begin_ = pcm_end_ = 0;  // drops a half frame at the end of stereo data
+  while (!ended_) {
+    Block block;
+    if (const Fault fault = walker_.next(block)) {
+      error_ = fault;
+      ended_ = true;
+      break;
+    }
+    switch (block.kind) {
+      case BlockKind::end:
+        ended_ = true;
+        break;
+      case BlockKind::sound:
+        start_sound(block);
+        if (samples_left_ > 0) {
+          return true;
+        }
+        break;
+      case BlockKind::silence:
+        segment_ = Segment::silence;
+        segment_format_ = block.format.stream;
+        silence_left_ = block.silence_frames;
+        return true;
+      case BlockKind::marker:
+        if (listener_) {
+          listener_->on_marker(block.value);
+        }
+        break;
+      case BlockKind::text:
+        deliver_text(block.payload_bytes);
+        break;
+      case BlockKind::repeat_start:
+        open_repeat(block.value);
+        break;
+      case BlockKind::repeat_end:
+        end_repeat();
+        break;
+    }
+  }
+  if (!error_ && frames_read_ == 0) {
+    error_ = {FaultCode::no_sound_data};
+  }
+  return false;
+}
+
+void Decoder::start_sound(const Block& block) {
+  const SoundFormat& format = block.format;
+  const unsigned channels = format.stream.channels;
+  segment_ = Segment::sound;
+  segment_format_ = format.stream;
+  bytes_left_ = block.payload_bytes;
+  samples_left_ =
+      sample_count(format.codec, block.payload_bytes, !block.continuation) / channels * channels;
+  samples_.start_block(format.codec, channels, block.continuation);
+}
+
+std::size_t Decoder::produce(std::int16_t* out, std::size_t max_frames) {
+  const unsigned channels = segment_format_.channels;
+  if (segment_ == Segment::silence) {
+    const auto frames =
+        static_cast<std::size_t>(std::min<std::uint64_t>(silence_left_, max_frames));
+    std::fill_n(out, frames * channels, std::int16_t{0});
+    silence_left_ -= frames;
+    return frames;
+  }
+  if (pcm_end_ - pcm_begin_ < channels) {
+    refill();
+  }
+  const std::size_t frames = std::min((pcm_end_ - pcm_begin_) / channels, max_frames);
+  std::memcpy(out, &pcm_[pcm_begin_], frames * channels * sizeof(std::int16_t));
+  pcm_begin_ += frames * channels;
+  return frames;
+}
+
+void Decoder::refill() {
+  const std::size_t leftover = pcm_end_ - pcm_begin_;
+  std::memmove(pcm_.data(), &pcm_[pcm_begin_], leftover * sizeof(std::int16_t));
+  pcm_begin_ = 0;
+  pcm_end_ = leftover;
+  const std::size_t room_bytes = (pcm_.size() - pcm_end_) / SampleDecoder::kMaxSamplesPerByte;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_left_, room_bytes));
+  const auto bytes = in_.peek(std::min<std::size_t>(wanted, 2));
+  const std::size_t available = std::min(bytes.size(), wanted);
+  std::size_t consumed = 0;
+  const std::size_t decoded = samples_.decode(bytes.data(), available, &pcm_[pcm_end_], consumed);
+  in_.consume(consumed);
+  bytes_left_ -= consumed;
+  const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(decoded, samples_left_));
+  samples_left_ -= kept;
+  pcm_end_ += kept;
+  if (consumed == 0 || samples_left_ == 0) {
+    // The input ended (the walker reports the truncation) or only padding is left.
+    samples_left_ = bytes_left_ = 0;
+  }
+}
+
+void Decoder::deliver_text(std::uint64_t bytes) {
+  if (!listener_) {
+    return;  // the walker skips the payload
+  }
+  std::array<char, kTextPieceBytes> piece;
+  for (;;) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, piece.size()));
+    const std::size_t got = in_.read(reinterpret_cast<std::uint8_t*>(piece.data()), wanted);
+    bytes -= got;
+    const std::string_view text(piece.data(), got);
+    const std::size_t nul = text.find('\0');
+    const bool last = nul != std::string_view::npos || got < wanted || bytes == 0;
+    listener_->on_text(text.substr(0, nul), last);
+    if (last) {
+      return;  // the walker skips whatever follows the NUL
+    }
+  }
+}
+
+void Decoder::open_repeat(std::uint16_t count) {
+  if (repeat_open_) {
+    error_ = {FaultCode::nested_repeat};
+    ended_ = true;
+    return;
+  }
+  repeat_open_ = true;
+  repeat_forever_ = false;
+  repeats_left_ = 0;
+  if (!in_.seekable()) {
+    warn({FaultCode::repeat_not_seekable});
+    return;
+  }
+  if (count == kEndlessRepeat) {
+    repeat_forever_ = options_.loop_endless;
+  } else {
+    repeats_left_ = count;
+  }
+  repeat_start_ = walker_.payload_end();
+  frames_this_pass_ = 0;
+}
+
+void Decoder::end_repeat() {
+  if (!repeat_open_) {
+    return;  // a repeat end without a start is ignored
+  }
+  // A body without frames ends its loop, so an empty endless loop cannot hang.
+  const bool again = (repeat_forever_ || repeats_left_ > 0) && frames_this_pass_ > 0;
+  if (!again || !walker_.rewind_to(repeat_start_)) {
+    repeat_open_ = false;
+    return;
+  }
+  if (!repeat_forever_) {
+    --repeats_left_;
+  }
+  frames_this_pass_ = 0;
+}
+
+void Decoder::warn(const Fault& warning) {
+  if (listener_) {
+    listener_->on_warning(warning);
+  }
+}
+
+}  // namespace vplay::voc

@@ -1,0 +1,88 @@
+// The voice-file decoder: a pull stream of signed 16-bit frames, block by block, in constant
+// memory, with text, markers and warnings reported to a listener as they are reached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "voc/block_walker.h"
+#include "voc/byte_reader.h"
+#include "voc/codecs.h"
+#include "voc/fault.h"
+#include "voc/input_buffer.h"
+
+namespace vplay::voc {
+
+struct DecodeOptions {
+  // Endless repeats loop until the caller stops reading; otherwise their body plays once.
+  bool loop_endless = false;
+};
+
+class DecodeListener {
+ public:
+  virtual ~DecodeListener() = default;
+  // A text block, in pieces; `last` marks the end of the block's text.
+  virtual void on_text(std::string_view piece, bool last) = 0;
+  virtual void on_marker(std::uint16_t value) = 0;
+  virtual void on_warning(const Fault& warning) = 0;
+};
+
+class Decoder {
+ public:
+  explicit Decoder(ByteReader& reader, DecodeOptions options = {},
+                   DecodeListener* listener = nullptr);
+
+  // Checks the header; an error here means nothing can be decoded.
+  Fault open();
+  // Decodes up to `max_frames` interleaved frames into `out`, which has room for
+  // 2 * max_frames samples. All frames of one call share format(). Returns fewer than asked
+  // only at the end or before a change of format; 0 means the end.
+  std::size_t read(std::int16_t* out, std::size_t max_frames);
+  // Format of the frames the last read() returned.
+  StreamFormat format() const { return format_; }
+  // The error that ended decoding early, or "no sound data" when nothing was decoded.
+  Fault error() const { return error_; }
+  std::uint64_t frames_read() const { return frames_read_; }
+
+ private:
+  enum class Segment { none, sound, silence };
+
+  bool has_frames() const;
+  bool advance();
+  void start_sound(const Block& block);
+  std::size_t produce(std::int16_t* out, std::size_t max_frames);
+  void refill();
+  void deliver_text(std::uint64_t bytes);
+  void open_repeat(std::uint16_t count);
+  void end_repeat();
+  void warn(const Fault& warning);
+
+  InputBuffer in_;
+  BlockWalker walker_;
+  DecodeOptions options_;
+  DecodeListener* listener_;
+  Fault error_;
+  bool ended_ = false;
+  StreamFormat format_;
+  std::uint64_t frames_read_ = 0;
+
+  Segment segment_ = Segment::none;
+  StreamFormat segment_format_;
+  std::uint64_t samples_left_ = 0;  // sound: samples of whole frames not yet decoded
+  std::uint64_t bytes_left_ = 0;    // sound: payload bytes not yet decoded
+  std::uint64_t silence_left_ = 0;  // silence: frames not yet produced
+  SampleDecoder samples_;
+  std::vector<std::int16_t> pcm_;  // decoded samples not yet handed out
+  std::size_t pcm_begin_ = 0;
+  std::size_t pcm_end_ = 0;
+
+  bool repeat_open_ = false;
+  bool repeat_forever_ = false;
+  std::uint32_t repeats_left_ = 0;
+  std::uint64_t repeat_start_ = 0;      // offset of the first block of the body
+  std::uint64_t frames_this_pass_ = 0;  // frames the body gave on this pass
+};
+
+}  // namespace vplay::voc

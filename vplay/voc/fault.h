@@ -1,0 +1,42 @@
+// The decoder's faults and warnings: one enum, one table of messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vplay::voc {
+
+enum class FaultCode {
+  none,
+  // Errors: decoding stops (what came before still plays).
+  not_voice_file,
+  truncated_header,
+  bad_data_offset,
+  invalid_sample_rate,
+  invalid_channel_count,
+  unknown_codec,
+  nested_repeat,
+  read_failed,
+  no_sound_data,
+  // Warnings: decoding goes on.
+  bad_check_word,
+  unknown_version,
+  truncated_block,
+  short_block,
+  continuation_without_sound,
+  repeat_not_seekable,
+};
+
+struct Fault {
+  FaultCode code = FaultCode::none;
+  std::uint64_t value = 0;  // the number the message names (a byte offset, a codec, a version)
+
+  explicit operator bool() const { return code != FaultCode::none; }
+  bool operator==(const Fault&) const = default;
+};
+
+bool is_warning(FaultCode code);
+// The message for a fault, e.g. "truncated block at byte 1234".
+std::string describe(const Fault& fault);
+
+}  // namespace vplay::voc
