@@ -41,8 +41,8 @@ click_at() {
   xdotool mousemove --window "$WID" "$(window_x "$x")" "$(window_y "$y")" click "$button"
 }
 
-# Screenshot of the window into a PNG.
-shoot() { import -window "$WID" "$1" 2>/dev/null; }
+# Screenshot of the window into a PNG; xwd grabs at once, the conversion comes after.
+shoot() { xwd -silent -id "$WID" | convert xwd:- png:"$1" 2>/dev/null; }
 
 # The colour of framebuffer pixel (x, y) in a screenshot, as RRGGBB.
 pixel_of() {
