@@ -18,7 +18,6 @@ namespace platform {
 
 namespace {
 
-volatile sig_atomic_t quit_signal = 0;
 volatile sig_atomic_t in_key_wait = 0;
 volatile sig_atomic_t raw_mode_on = 0;
 termios saved_mode;  // the terminal's mode before the key wait made it raw
@@ -43,7 +42,6 @@ void on_quit_signal(int signal_number) {
     sigaction(signal_number, &default_action, nullptr);
     raise(signal_number);  // delivered once the handler returns
   } else {
-    quit_signal = 1;
     note_quit_request();
   }
   errno = saved_errno;
@@ -130,10 +128,6 @@ class RealProcessEnd : public ProcessEnd {
 };
 
 }  // namespace
-
-bool quit_signal_received() {
-  return quit_signal != 0;
-}
 
 Console& terminal_console() {
   static TerminalConsole console;

@@ -207,7 +207,7 @@ class RealClock : public Clock {
   // Sleeps the whole time through other signals; a quit request cuts it short.
   void sleep_ms(int milliseconds) override {
     timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR && !quit_signal_received()) {
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR && !quit_pending()) {
     }
   }
 };

@@ -131,6 +131,10 @@ void note_quit_request() {
   quit_requested = 1;
 }
 
+bool quit_pending() {
+  return quit_requested != 0;
+}
+
 void honour_quit_request() {
   if (quit_requested == 0 || !graphics_active()) {
     return;

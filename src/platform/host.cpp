@@ -13,10 +13,18 @@ Host real_host() {
               &real_clock(),  &posix_shell(), &real_process_end()};
 }
 
-// Empty until first asked for, so a test that installs fakes never creates the real ones.
+// Empty until first asked for, so tests that install fakes never create the real ones.
 std::optional<Host>& installed() {
   static std::optional<Host> backends;
   return backends;
+}
+
+// The back-ends to use from now on (none: the real ones, when first asked for), with graphics
+// and mouse driver state as at program start.
+void reset_state_for(const std::optional<Host>& backends) {
+  installed() = backends;
+  reset_graphics_state();
+  reset_mouse_state();
 }
 
 }  // namespace
@@ -29,13 +37,11 @@ Host& host() {
 }
 
 void install_host(const Host& replacement) {
-  installed() = replacement;
-  reset_graphics_state();
-  reset_mouse_state();
+  reset_state_for(replacement);
 }
 
 void restore_real_host() {
-  install_host(real_host());
+  reset_state_for(std::nullopt);
 }
 
 }  // namespace platform

@@ -24,6 +24,8 @@ bool graphics_active();
 // graphics mode is in force. graphics.cpp
 void note_quit_request();
 void honour_quit_request();
+// True while a quit request waits to be honoured (async-signal-safe to set, cheap to ask).
+bool quit_pending();
 
 // Back to the state at program start (used when back-ends are swapped in tests).
 void reset_graphics_state();  // graphics.cpp

@@ -1,5 +1,5 @@
-// The POSIX pieces of the real host that tests reach past host(): the shell with its
-// interpreter path, and the quit flag the console's signal handlers raise.
+// The POSIX piece of the real host that tests reach past host(): the shell with its
+// interpreter path.
 #pragma once
 
 #include <string>
@@ -20,8 +20,5 @@ class PosixShell : public Shell {
  private:
   std::string shell_path_;
 };
-
-// True once SIGINT, SIGTERM or SIGHUP asked the program to quit (console.cpp).
-bool quit_signal_received();
 
 }  // namespace platform
