@@ -1,9 +1,5 @@
-// Draws the font sheet and moves framebuffers to and from PNG files (libpng).
+// Draws the font sheet: every glyph of the three fonts and the screen's own texts.
 #include "font_sheet.h"
-
-#include <png.h>
-
-#include <vector>
 
 #include "font_test_support.h"
 
@@ -14,7 +10,6 @@ using namespace platform::fonts;
 
 constexpr std::uint8_t kInk = 15;
 constexpr int kMarginPx = 4;
-constexpr int kGreyPerColour = 17;
 
 // One font at one size, as the sheet uses it; no stroke font means the built-in one.
 struct SheetFont {
@@ -79,41 +74,6 @@ void draw_font_sheet(platform::Framebuffer& frame) {
   draw_stroke_text(frame, small, 5, 425, 430, "Play", kInk);
   draw_stroke_text(frame, small, 5, 490, 430, "Quit", kInk);
   draw_stroke_text(frame, small, 4, 240, 460, "Programming by Quennor", kInk);
-}
-
-bool write_png(const platform::Framebuffer& frame, const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = platform::kScreenWidthPx;
-  image.height = platform::kScreenHeightPx;
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<std::uint8_t> grey(frame.pixels().begin(), frame.pixels().end());
-  for (auto& level : grey) {
-    level = static_cast<std::uint8_t>(level * kGreyPerColour);
-  }
-  return png_image_write_to_file(&image, path.c_str(), 0, grey.data(), 0, nullptr) != 0;
-}
-
-std::optional<platform::Framebuffer> read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(image));
-  const bool read = png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr);
-  if (!read || image.width != platform::kScreenWidthPx ||
-      image.height != platform::kScreenHeightPx) {
-    return std::nullopt;
-  }
-  platform::Framebuffer frame;
-  for (int y = 0; y < platform::kScreenHeightPx; ++y) {
-    for (int x = 0; x < platform::kScreenWidthPx; ++x) {
-      frame.set(x, y, grey[y * platform::kScreenWidthPx + x] / kGreyPerColour);
-    }
-  }
-  return frame;
 }
 
 }  // namespace font_tests

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "font_sheet.h"
+#include "image_compare.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   }
   const auto frame = std::make_unique<platform::Framebuffer>();
   font_tests::draw_font_sheet(*frame);
-  if (!font_tests::write_png(*frame, argv[1])) {
+  if (!testing_images::write_png(*frame, argv[1])) {
     std::fprintf(stderr, "font_sheet: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -54,16 +54,16 @@ std::string actual_path(const std::string& golden) {
 
 }  // namespace
 
-void write_png(const platform::Framebuffer& frame, const std::string& path) {
+bool write_png(const platform::Framebuffer& frame, const std::string& path) {
   File file = open_file(path, "wb");
   if (!file) {
-    return;
+    return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return;
+    return false;
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, platform::kScreenWidthPx, platform::kScreenHeightPx, 4,
@@ -81,6 +81,7 @@ void write_png(const platform::Framebuffer& frame, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 std::string compare_with_golden(const platform::Framebuffer& frame, const std::string& path) {

@@ -7,8 +7,8 @@
 
 namespace testing_images {
 
-// Writes the frame as an indexed PNG with the 16-colour palette.
-void write_png(const platform::Framebuffer& frame, const std::string& path);
+// Writes the frame as an indexed PNG with the 16-colour palette; false when it cannot.
+bool write_png(const platform::Framebuffer& frame, const std::string& path);
 
 // Compares the frame with the golden PNG. On a mismatch writes NAME-ACTUAL.png beside it and
 // returns a description (count of differing pixels, the first one); empty when equal.
