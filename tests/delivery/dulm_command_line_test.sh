@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
-work=$(mktemp -d)
+work=$(mktemp -d) XVFB_PID=
 trap 'stop_xvfb; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"
