@@ -6,12 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
+log=$(mktemp)
 if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF "$@" >"$dir.configure.log" 2>&1; then
-  cat "$dir.configure.log"
+  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF "$@" >"$log" 2>&1; then
+  cat "$log"
+  rm -f "$log"
   exit 1
 fi
-mv -f "$dir.configure.log" "$dir/configure.log"
+mv -f "$log" "$dir/configure.log"
 grep -h -E '^-- .*(not built|not drawn)' "$dir/configure.log" || true
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
