@@ -4,17 +4,10 @@
 # samples; `cmake --install` to a temporary prefix writes only under it (and with DESTDIR only
 # under DESTDIR); the installed dulm, and a staged copy moved elsewhere, find their fonts.
 set -u
-src=${1:?source folder} build=${2:?build folder with a dulm to compare with}
+src=$(realpath "${1:?source folder}") build=$(realpath "${2:?build folder with a dulm to compare with}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
-
-work=$(mktemp -d) XVFB_PID=
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 home=$work/home
 mkdir -p "$home/src"

@@ -5,18 +5,13 @@
 # draws the title in the stroke font (as the build tree's does, unlike the 8 × 8 fallback) and
 # Play runs its vplay (heard through SDL's disk audio driver).
 set -u
-deb=${1:?the .deb} build=${2:?build folder with a dulm to compare with}
+deb=$(realpath "${1:?the .deb}") build=$(realpath "${2:?build folder with a dulm to compare with}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
-work=$(mktemp -d)
-trap 'kill "$dulm_pid" 2>/dev/null; stop_xvfb; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
-dulm_pid= XVFB_PID=
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+dulm_pid=
+trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; clean_up' EXIT
 
 echo "-- lintian"
 lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
@@ -84,7 +79,8 @@ same_picture "$work/package.png" "$work/build.png" ||
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
 (cd "$work" && exec "$root/usr/bin/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
 dulm_pid=$!
-find_window "$dulm_pid" || fail "no window"
+wait_for 'kill -0 "$dulm_pid" 2>/dev/null && xdotool search --onlyvisible --pid "$dulm_pid" >/dev/null' 20 &&
+  find_window "$dulm_pid" || fail "no window"
 wait_for '[ "$(shoot "$work/before.png" && pixel_of "$work/before.png" 320 300)" = "0000aa" ]' 20 ||
   fail "no list screen"
 click_at 55 61 # a sample's box
@@ -93,7 +89,7 @@ wait_for '[ "$(shoot "$work/selected.png" && pixel_of "$work/selected.png" 55 61
   fail "selecting the first sample did not show its name"
 click_at 408 440 # Play
 wait_for '[ -s "$work/heard.raw" ]' 20 || fail "Play did not run the unpacked vplay"
-wait_for 'find_window "$dulm_pid" && [ "$(shoot "$work/after.png" && pixel_of "$work/after.png" 320 300)" = "0000aa" ]' 30 ||
+wait_for 'xdotool search --onlyvisible --pid "$dulm_pid" >/dev/null && find_window "$dulm_pid" && [ "$(shoot "$work/after.png" && pixel_of "$work/after.png" 320 300)" = "0000aa" ]' 30 ||
   fail "the list screen did not come back after playing"
 click_at 475 440 # Quit
 wait_for '! kill -0 "$dulm_pid" 2>/dev/null' 20 || fail "Quit did not end the program"

@@ -3,17 +3,11 @@
 # directory is a usage error (status 1, before any window), and `dulm DIR` shows the same list
 # as VOC=DIR/.
 set -u
-build=${1:?build folder}
+build=$(realpath "${1:?build folder}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
-work=$(mktemp -d) XVFB_PID=
-trap 'stop_xvfb; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 dulm=$build/dulm
 
 # No display at all: none of these may need one.

@@ -1,5 +1,19 @@
-# Shared by the delivery checks: the start screen of a dulm program as a PNG. Source it after
-# tests/e2e/xvfb_session.sh, with start_xvfb done.
+# Shared by the delivery checks: a work folder, the verdict, the start screen of a dulm program
+# as a PNG. Source it after tests/e2e/xvfb_session.sh; call start_xvfb before shooting.
+
+# On exit: Xvfb stopped, the screenshots kept when KEEP_SHOTS names a folder, the work removed.
+work=$(mktemp -d) XVFB_PID=
+clean_up() {
+  stop_xvfb
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+  rm -rf "$work"
+}
+trap clean_up EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
 
 # shoot_start_screen DULM OUT.png [ARG...]: runs DULM (in an empty folder, so no font is found
 # in the current directory) with the environment as it is, waits for its list screen, shoots
@@ -10,7 +24,8 @@ shoot_start_screen() {
   cwd=$(mktemp -d)
   (cd "$cwd" && exec "$program" "$@" </dev/null >"$out.stdout" 2>"$out.stderr") &
   pid=$!
-  if find_window "$pid" &&
+  if wait_for 'kill -0 "$pid" 2>/dev/null && xdotool search --onlyvisible --pid "$pid" >/dev/null' 20 &&
+    find_window "$pid" &&
     wait_for '[ "$(shoot "$out" && pixel_of "$out" 320 300)" = "0000aa" ]' 20; then
     :
   else
