@@ -6,7 +6,7 @@
 set -euo pipefail
 
 programs=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build
   libsdl2-dev hershey-fonts-data
   libvterm-dev unifont
 )
