@@ -5,6 +5,7 @@
 set -u
 build=$(realpath "${1:?build folder}")
 here=$(cd "$(dirname "$0")" && pwd)
+export LC_ALL=C # getopt's messages in English
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
