@@ -208,10 +208,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
          std::memcmp(shown_.data(), frame.pixels().data(), shown_.size()) == 0)) {
       return;
     }
-    shown_ = frame.pixels();
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-      argb_[i] = palette_argb_[shown_[i] & 0x0F];
-    }
+    convert_changed_rows(frame.pixels());
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidthPx * sizeof(std::uint32_t));
     picture_uploaded_ = true;
     redraw();
@@ -323,6 +320,22 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_StartTextInput();
     wake::start();
     return true;
+  }
+
+  // Palette lookups only for the rows that differ from the picture shown (a blinking cursor
+  // changes two of them).
+  void convert_changed_rows(const Framebuffer::Pixels& pixels) {
+    for (std::size_t row = 0; row < std::size_t{kScreenHeightPx}; ++row) {
+      const std::size_t start = row * kScreenWidthPx;
+      if (picture_uploaded_ &&
+          std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
+        continue;
+      }
+      for (std::size_t i = start; i < start + kScreenWidthPx; ++i) {
+        shown_[i] = pixels[i];
+        argb_[i] = palette_argb_[pixels[i] & 0x0F];
+      }
+    }
   }
 
   display::Letterbox layout() const {
