@@ -208,8 +208,9 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
          std::memcmp(shown_.data(), frame.pixels().data(), shown_.size()) == 0)) {
       return;
     }
-    convert_changed_rows(frame.pixels());
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidthPx * sizeof(std::uint32_t));
+    const SDL_Rect changed = convert_changed_rows(frame.pixels());
+    SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
+                      kScreenWidthPx * sizeof(std::uint32_t));
     picture_uploaded_ = true;
     redraw();
   }
@@ -322,11 +323,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     return true;
   }
 
-  // Palette lookups only for the rows that differ from the picture shown (a blinking cursor
-  // changes two of them).
-  void convert_changed_rows(const Framebuffer::Pixels& pixels) {
-    for (std::size_t row = 0; row < std::size_t{kScreenHeightPx}; ++row) {
-      const std::size_t start = row * kScreenWidthPx;
+  // Palette lookups and the upload only for the rows that differ from the picture shown (a
+  // blinking cursor changes two of them); the band of rows that changed.
+  SDL_Rect convert_changed_rows(const Framebuffer::Pixels& pixels) {
+    int first = kScreenHeightPx;
+    int last = -1;
+    for (int row = 0; row < kScreenHeightPx; ++row) {
+      const std::size_t start = std::size_t(row) * kScreenWidthPx;
       if (picture_uploaded_ &&
           std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
         continue;
@@ -335,7 +338,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
         shown_[i] = pixels[i];
         argb_[i] = palette_argb_[pixels[i] & 0x0F];
       }
+      first = std::min(first, row);
+      last = row;
     }
+    return SDL_Rect{0, first, kScreenWidthPx, last - first + 1};
   }
 
   display::Letterbox layout() const {
