@@ -2,7 +2,8 @@
 # End to end: the text screen in the window, under a private Xvfb with a stand-in player beside
 # a copy of dulm. While the player runs the window stays mapped and shows its line; a key typed
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
-# sleeps ends both; with VOC unset the explanation is on the text screen and a key ends it.
+# sleeps ends both; Ctrl+C in the window ends it; with VOC unset the explanation is on the text
+# screen and a key ends it; the real vplay plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,6 +133,16 @@ else
   fail "the sleeping player did not run"
   kill "$dulm_pid"
 fi
+dulm_pid=
+
+# Ctrl+C typed in the window outside a command ends the program as Quit does.
+start_dulm || fail "no window for Ctrl+C"
+sleep 0.5
+xdotool key --window "$WID" ctrl+c
+ended_within 5 || fail "Ctrl+C in the window did not end the program"
+wait "$dulm_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+C in the window: status $status"
 dulm_pid=
 
 # VOC unset: the explanation on the text screen; a key in the window ends with status 0.
