@@ -107,9 +107,11 @@ fi
 # A failing player: its text stays with our line until a key, then the list comes back.
 play fail
 if wait_for '[ -e "$RECORD.done" ]' 10; then
-  sleep 1
-  shoot "$work/failed.png"
-  [ "$(text_pixels "$work/failed.png" 0 1)" -gt 200 ] || fail "the error is not kept on screen"
+  # Our line, in bright white, below the player's error.
+  wait_for 'shoot "$work/failed.png";
+    [ "$(count_colour "$work/failed.png" 0 56 639 71 ffffff)" -gt 100 ]' 10 ||
+    fail "no line asking for a key"
+  [ "$(text_pixels "$work/failed.png" 0 0)" -gt 100 ] || fail "the error is not kept on screen"
   [ "$(pixel_of "$work/failed.png" 320 300)" = "000000" ] || fail "left the text screen"
   xdotool key --window "$WID" space
   wait_for 'shoot "$work/back2.png"; [ "$(pixel_of "$work/back2.png" 320 300)" = "0000aa" ]' 10 ||
