@@ -19,6 +19,7 @@ tests=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox procps time
+  xterm
 )
 
 case ${1:-all} in

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh programs
-BUILD_TARGETS="dulm vplay fonts samples" scripts/build.sh build -DBUILD_TESTING=OFF
+BUILD_TARGETS="dulm vplay fonts text_font samples" scripts/build.sh build -DBUILD_TESTING=OFF
 export VOC="${VOC-$PWD/build/samples/}"
 cd build
 exec ./dulm "$@"

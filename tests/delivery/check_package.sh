@@ -23,7 +23,8 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
   icons+=" usr/share/icons/hicolor/$size/apps/dulm.png"
 done
 for file in usr/bin/dulm usr/bin/vplay usr/share/dulm/TRIP.CHR usr/share/dulm/LITT.CHR \
-  usr/share/dulm/NOTICE usr/share/dulm/samples/ALAW.VOC usr/share/man/man1/dulm.1.gz \
+  usr/share/dulm/NOTICE usr/share/dulm/TEXT8X16.HEX usr/share/dulm/TEXT8X16.NOTICE \
+  usr/share/dulm/samples/ALAW.VOC usr/share/man/man1/dulm.1.gz \
   usr/share/man/man1/vplay.1.gz usr/share/applications/dulm.desktop \
   usr/share/metainfo/org.example.dulm.metainfo.xml usr/share/icons/hicolor/scalable/apps/dulm.svg \
   usr/share/doc/dulm/copyright usr/share/doc/dulm/changelog.gz $icons; do

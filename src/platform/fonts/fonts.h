@@ -60,6 +60,8 @@ int stroke_text_height(const StrokeFont& font, int size);
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);
+// The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126.
+const std::uint8_t* builtin_glyph_rows(unsigned char code);
 
 // Where one of our data files may be, best first: the installed data folder relative to the
 // program (../share/dulm beside bin/), the current directory, then the program's own folder (a
