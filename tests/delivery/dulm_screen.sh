@@ -19,7 +19,7 @@ fail() {
 # in the current directory) with the environment as it is, waits for its list screen, shoots
 # it and ends the program as closing the window would. False when no screen comes up.
 shoot_start_screen() {
-  local program=$1 out=$2 cwd pid status=0
+  local program=$1 out=$2 cwd pid state status=0
   shift 2
   cwd=$(mktemp -d)
   (cd "$cwd" && exec "$program" "$@" </dev/null >"$out.stdout" 2>"$out.stderr") &
@@ -30,6 +30,8 @@ shoot_start_screen() {
     :
   else
     status=1
+    kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
+    echo "$program ($state, window ${WID:-none}) said: $(head -c 1000 "$out.stderr")" >&2
   fi
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
