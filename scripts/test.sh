@@ -43,9 +43,9 @@ echo "== all tests"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== programs without tests, installed by a normal user"
-tests/delivery/check_install.sh . build
+timeout 900 tests/delivery/check_install.sh . build
 
 echo "== Debian package"
 deb=$(scripts/package.sh build-deb)
 echo "$deb"
-tests/delivery/check_package.sh "$deb" build
+timeout 600 tests/delivery/check_package.sh "$deb" build

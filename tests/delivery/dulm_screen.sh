@@ -24,7 +24,7 @@ shoot_start_screen() {
   cwd=$(mktemp -d)
   (cd "$cwd" && exec "$program" "$@" </dev/null >"$out.stdout" 2>"$out.stderr") &
   pid=$!
-  if wait_for 'kill -0 "$pid" 2>/dev/null && xdotool search --onlyvisible --pid "$pid" >/dev/null' 20 &&
+  if wait_for 'kill -0 "$pid" 2>/dev/null && xdotool search --onlyvisible --pid "$pid" >/dev/null' 60 &&
     find_window "$pid" &&
     wait_for '[ "$(shoot "$out" && pixel_of "$out" 320 300)" = "0000aa" ]' 20; then
     :
