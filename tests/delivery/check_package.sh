@@ -10,8 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; clean_up' EXIT
 
 echo "-- lintian"
 lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
@@ -78,24 +76,20 @@ same_picture "$work/package.png" "$work/build.png" ||
   fail "the unpacked dulm's screen differs from the build tree's"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
-(cd "$work" && exec "$root/usr/bin/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
-dulm_pid=$!
-wait_for 'kill -0 "$dulm_pid" 2>/dev/null && xdotool search --onlyvisible --pid "$dulm_pid" >/dev/null' 20 &&
-  find_window "$dulm_pid" || fail "no window"
-wait_for '[ "$(shoot "$work/before.png" && pixel_of "$work/before.png" 320 300)" = "0000aa" ]' 20 ||
-  fail "no list screen"
+start_dulm "$work/before.png" "$root/usr/bin/dulm" || fail "no list screen"
 click_at 55 61 # a sample's box
 wait_for '[ "$(shoot "$work/selected.png" && pixel_of "$work/selected.png" 55 61)" = "ffff55" ] &&
   [ "$(count_colour "$work/selected.png" 181 430 299 448 ffffff)" -gt 10 ]' 20 ||
-  fail "selecting the first sample did not show its name"
+  fail "selecting a sample did not show its name"
 click_at 408 440 # Play
 wait_for '[ -s "$work/heard.raw" ]' 20 || fail "Play did not run the unpacked vplay"
-wait_for 'xdotool search --onlyvisible --pid "$dulm_pid" >/dev/null && find_window "$dulm_pid" && [ "$(shoot "$work/after.png" && pixel_of "$work/after.png" 320 300)" = "0000aa" ]' 30 ||
+wait_for 'xdotool search --onlyvisible --pid "$DULM_PID" >/dev/null && find_window "$DULM_PID" &&
+  [ "$(shoot "$work/after.png" && pixel_of "$work/after.png" 320 300)" = "0000aa" ]' 30 ||
   fail "the list screen did not come back after playing"
 click_at 475 440 # Quit
-wait_for '! kill -0 "$dulm_pid" 2>/dev/null' 20 || fail "Quit did not end the program"
-wait "$dulm_pid"
+wait_for '! kill -0 "$DULM_PID" 2>/dev/null' 20 || fail "Quit did not end the program"
+wait "$DULM_PID"
 status=$?
-dulm_pid=
+DULM_PID=
 [ "$status" -eq 0 ] || fail "exit status $status after Quit"
 echo "package: lintian, files, hardening, validators, man pages, stroke-font title, Play: passed"
