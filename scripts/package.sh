@@ -17,4 +17,4 @@ if ! (cd "$dir" && cpack -G DEB >cpack.log 2>&1); then
   cat "$dir/cpack.log" >&2
   exit 1
 fi
-ls "$PWD/$dir"/package/dulm_*.deb
+ls "$(cd "$dir" && pwd)"/package/dulm_*.deb
