@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "halt/halt.h"
 #include "platform/graphics.h"
 
 char table[kCatalogueEntries][kEntryBytes];
@@ -61,6 +61,12 @@ void Report_Unlisted(long found) {
   dos::print_error(line);
 }
 
+// A value naming a directory is used as that directory: it lacks only its final separator.
+bool Names_Directory_Without_Separator(const char* where) {
+  const std::size_t length = std::strlen(where);
+  return length > 0 && where[length - 1] != dos::kPathSeparator && dos::is_directory(where);
+}
+
 }  // namespace
 
 void Read_Files() {
@@ -68,14 +74,22 @@ void Read_Files() {
   if (where == nullptr) {
     Explain_Missing_Voc();
   }
-  if (std::strlen(where) >= sizeof hold_path) {
+  const bool add_separator = Names_Directory_Without_Separator(where);
+  if (std::strlen(where) + (add_separator ? 1 : 0) >= sizeof hold_path) {
     Halt_From_Graphics("The environment variable 'VOC' is longer than the 4095 characters\n",
                        "this program can hold. Please set it to a shorter path.\n");
   }
-  std::strcpy(hold_path, where);
-
+  // The pattern is the value followed by "*.voc"; the player's path is the directory that
+  // pattern searches followed by the name, so every name listed can be played.
   static char pattern[kHoldPathBytes + sizeof "*.voc"];
   std::strcpy(pattern, where);
+  if (add_separator) {
+    const char separator[] = {dos::kPathSeparator, '\0'};
+    std::strcat(pattern, separator);
+  }
+  const std::size_t directory_length = dos::directory_part_length(pattern);
+  std::memcpy(hold_path, pattern, directory_length);
+  hold_path[directory_length] = '\0';
   std::strcat(pattern, "*.voc");
 
   dos::ffblk f;

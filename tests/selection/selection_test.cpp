@@ -142,8 +142,33 @@ TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
 TEST_F(SelectionTest, PlayWithAnEmptyCatalogueNamesTheDirectoryOnly) {
   dulm_test::set_catalogue({}, "/sounds/");
   click(405, 440);
-  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  dulm_test::set_catalogue({}, "");
+  click(405, 440);
+  ASSERT_EQ(fakes.shell.calls.size(), 2u);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/' /Q");
+  EXPECT_EQ(fakes.shell.calls[1].command_line, "vplay  /Q") << "no empty argument";
+}
+
+// The command line buffer fits any directory and name the catalogue holds; a path longer than
+// that buffer can take is refused as a whole, and nothing runs.
+TEST_F(SelectionTest, CommandThatDoesNotFitRunsNothingAndSaysWhy) {
+  const std::string fits(kCommandBytes - sizeof "vplay '' /Q", 'd');
+  Run_Player(fits.c_str(), "");
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '" + fits + "' /Q");
+
+  auto fresh = screen().pixels();
+  const std::string too_long = fits + "d";
+  Run_Player(too_long.c_str(), "");
+  EXPECT_EQ(fakes.shell.calls.size(), 1u) << "nothing ran";
+  EXPECT_NE(fakes.console.output.find("\nThe player was not run: its command line would be "
+                                      "longer than " +
+                                      std::to_string(kCommandBytes - 1) + " characters."),
+            std::string::npos)
+      << fakes.console.output;
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_TRUE(fakes.display.visible);
+  EXPECT_EQ(screen().pixels(), fresh) << "back on the list";
 }
 
 TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
@@ -185,17 +210,17 @@ TEST(BuildCommandTest, PathIsOneQuotedWord) {
   }
 }
 
-TEST(BuildCommandTest, RefusesWhatDoesNotFitAndStaysInside) {
+TEST(BuildCommandTest, RefusesWhatDoesNotFitAndLeavesNoCommand) {
   char out[20];
   std::memset(out, 'x', sizeof out);
   EXPECT_FALSE(Build_Command("/a/long/directory/", "NAME.VOC", out, sizeof out));
-  EXPECT_TRUE(std::memchr(out, '\0', sizeof out) != nullptr);
+  EXPECT_STREQ(out, "") << "no half-built command with an open quote";
 }
 
 TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
   std::string directory(kHoldPathBytes - 1, '\'');
   std::string name(kEntryBytes - 1, '\'');
-  static char out[6 + 4 * (kHoldPathBytes + kEntryBytes) + 16];
+  static char out[kCommandBytes];
   EXPECT_TRUE(Build_Command(directory.c_str(), name.c_str(), out, sizeof out));
 }
 
