@@ -2,9 +2,11 @@
 #include "screen/screen.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "platform/graphics.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -58,14 +60,22 @@ void Draw_Button(int left, int label_x, const char* label) {
 }  // namespace
 
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
-  std::size_t length = std::strlen(name);
-  if (length >= out_bytes) {
-    length = out_bytes - 1;
-  }
-  std::memcpy(out, name, length);
-  out[length] = '\0';
-  while (length > 0 && textwidth(out) > room_px) {
-    out[--length] = '\0';
+  std::string_view rest(name);
+  std::size_t length = 0;
+  out[0] = '\0';
+  while (!rest.empty()) {
+    const std::size_t next = platform::utf8::character_length(rest);
+    if (length + next >= out_bytes) {
+      return;
+    }
+    std::memcpy(out + length, rest.data(), next);
+    out[length + next] = '\0';
+    if (textwidth(out) > room_px) {
+      out[length] = '\0';
+      return;
+    }
+    length += next;
+    rest.remove_prefix(next);
   }
 }
 

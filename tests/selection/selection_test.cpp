@@ -107,6 +107,38 @@ TEST_F(SelectionTest, NewSelectionWipesTheOldName) {
   EXPECT_EQ(which_one, 0);
 }
 
+// The name field shows as much of a wide name as its inside holds, and the next selection
+// wipes exactly what was shown.
+TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
+  const std::string wide = "\xC3\xBC" + std::string(60, 'W') + ".VOC";
+  dulm_test::set_catalogue({wide, "B.VOC"}, "/sounds/");
+  cleardevice();
+  Draw_Screen();
+  const auto fresh = screen().pixels();
+  click(55, 46);
+  EXPECT_TRUE(name_field_has_white());
+  for (int y = 428; y <= 450; y++) {
+    for (int x = 300; x < 400; x++) {
+      ASSERT_EQ(screen().at(x, y), fresh[y * 640 + x])
+          << "ran out of the field at " << x << "," << y;
+    }
+  }
+  EXPECT_LT(std::strlen(str), wide.size()) << "the field shows the part that fits";
+  EXPECT_EQ(wide.rfind(str, 0), 0u);
+
+  click(55, 46 + 15);
+  const auto after_wide = screen().pixels();
+  Draw_Screen();
+  click(55, 46 + 15);
+  EXPECT_EQ(screen().pixels(), after_wide) << "the wide name left nothing behind";
+
+  click(55, 46);
+  click(405, 440);
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/" + wide + "' /Q")
+      << "the player gets the exact bytes";
+}
+
 TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
   click(55, 46);
   EXPECT_EQ(click(470, 440), -1);
