@@ -7,6 +7,7 @@
 #include "image_compare.h"
 #include "platform/graphics.h"
 #include "program_state.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 
 namespace {
