@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "driver/driver.h"
 #include "mouse/mouse.h"
+#include "platform/graphics.h"
 #include "program_state.h"
 #include "selection/selection.h"
 
@@ -13,6 +14,7 @@ using dulm_test::ScopedEnv;
 using dulm_test::VoiceDir;
 
 constexpr int kQuitX = 475, kPlayX = 408, kButtonY = 440;
+constexpr int kYellow = 14;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -74,8 +76,27 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
   ScopedEnv no_voc("VOC", std::nullopt);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
+  EXPECT_EQ(fakes.display.opens, 1) << "graphics was entered before the catalogue was read";
   EXPECT_FALSE(fakes.display.is_open);
-  EXPECT_GE(fakes.display.presents, 0);
+}
+
+// Graphics first, then the catalogue and the whole screen, and only then the mouse: the reset
+// of the pointer start-up, main's reset, show and status call, then the click wait. The pointer
+// is never shown before the screen is drawn.
+TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
+  std::vector<std::string> calls;
+  fakes.pointer.observer = [&](const char* call) {
+    const bool drawn = platform::screen().at(kQuitX, kButtonY) == kYellow &&
+                       platform::screen().at(55, 46) == kYellow;  // the first item box
+    calls.push_back(std::string(call) + (fakes.display.is_open ? "" : " before graphics") +
+                    (num_recs == 3 ? "" : " before the catalogue") +
+                    (drawn ? "" : " before the drawing"));
+  };
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show", "status",  // start-up
+                                             "status", "hide"}))                // click wait
+      << "each call is named with what had not been done before it";
 }
 
 TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {

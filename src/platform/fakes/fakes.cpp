@@ -11,6 +11,7 @@ bool FakeDisplay::open(std::string& reason) {
   }
   is_open = true;
   visible = true;
+  ++opens;
   return true;
 }
 
@@ -28,6 +29,7 @@ void FakeDisplay::present(const Framebuffer& /*frame*/) {
 }
 
 std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
+  observe("status");
   if (script.empty()) {
     if (idle_answers == 0) {
       throw ScriptExhausted{};
@@ -46,11 +48,19 @@ std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
 // The script stands for input still to come (a test scripts the clicks made after a redraw),
 // so nothing of it is dropped.
 PointerState FakePointer::drop_pending() {
+  observe("drop");
   return now;
 }
 
 void FakePointer::set_cursor_visible(bool visible) {
+  observe(visible ? "show" : "hide");
   cursor_visible = visible;
+}
+
+void FakePointer::observe(const char* call) const {
+  if (observer) {
+    observer(call);
+  }
 }
 
 void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {

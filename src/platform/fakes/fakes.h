@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class FakeDisplay : public Display {
   std::string open_failure_reason = "no display";
   bool is_open = false;
   bool visible = false;
+  int opens = 0;  // successful opens
   int presents = 0;
 };
 
@@ -49,6 +51,12 @@ class FakePointer : public PointingDevice {
   int idle_answers = 0;
   PointerState now;  // the state after the last event handed out
   bool cursor_visible = false;
+  // Called at each call the driver makes ("show", "hide", "status", "drop"), before it is
+  // answered: tests record what the program had done by then.
+  std::function<void(const char* call)> observer;
+
+ private:
+  void observe(const char* call) const;
 };
 
 class FakeConsole : public Console {
