@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  hershey-fonts-data
+  hershey-fonts-data unifont libvterm-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox procps time
+  xterm
 )
 
 missing=()

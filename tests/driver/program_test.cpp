@@ -36,7 +36,7 @@ TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
   fakes.pointer.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>") << "nothing is written on this path";
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
   EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
   EXPECT_EQ(which_one, -1);
 }
@@ -59,7 +59,7 @@ TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
   fakes.pointer.push_quit();
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>");
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
 }
 
 TEST_F(ProgramTest, FailedGraphicsStartIsReportedWithStatusOne) {
@@ -77,7 +77,7 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
   EXPECT_EQ(fakes.display.opens, 1) << "graphics was entered before the catalogue was read";
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
 }
 
 // Graphics first, then the catalogue and the whole screen, and only then the mouse: the reset

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End to end: the real dulm's text-mode paths (no display, VOC missing, VOC too long) with their
-# exact output and exit statuses, and Ctrl+C (SIGINT) while it waits for a click.
+# End to end: the real dulm's text-mode paths: no display (the terminal, exact output), VOC too
+# long (the text screen, a key in the window) with their exit statuses, and Ctrl+C (SIGINT)
+# while it waits for a click. VOC missing: dulm_text_screen_test.sh.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,22 +30,24 @@ esac
 
 start_xvfb || { echo "FAIL: no Xvfb"; exit 1; }
 
-run_dulm -u VOC SDL_VIDEODRIVER=x11
-[ "$STATUS" -eq 0 ] || fail "VOC missing: status $STATUS"
-expected="Please set an environment variable 'VOC' to your
-path where the Soundblaster *.VOC sound files are.
-
-Example line in the autoexec.bat file or command line:
-set voc=e:\\sb\\voxkit\\voc\\
-The program will then be able to find the VOC files."
-[ "$OUT" = "$expected" ] || fail "VOC missing: output [$OUT]"
-
-run_dulm VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11
-[ "$STATUS" -eq 1 ] || fail "VOC too long: status $STATUS"
-case "$OUT" in
-  *"longer than the 4095 characters"*"Press any key to halt:") ;;
-  *) fail "VOC too long: output [$OUT]" ;;
-esac
+# The message goes to the text screen in the window; the terminal gets nothing.
+(cd "$build" && VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11 \
+  exec ./dulm </dev/null >"$work/out" 2>&1) &
+pid=$!
+if find_window "$pid"; then
+  wait_for 'shoot "$work/long.png";
+    [ "$(count_colour "$work/long.png" 0 40 639 87 aaaaaa)" -gt 200 ]' 10 ||
+    fail "VOC too long: no message on the text screen"
+  xdotool key --window "$WID" Return
+  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "VOC too long: the key did not end it"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 1 ] || fail "VOC too long: status $status"
+  [ ! -s "$work/out" ] || fail "VOC too long: terminal output [$(cat "$work/out")]"
+else
+  fail "no window for the long VOC run"
+  kill "$pid"
+fi
 
 (cd "$build" && VOC="$work/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >"$work/out" 2>&1) &
 pid=$!

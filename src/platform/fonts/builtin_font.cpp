@@ -140,6 +140,11 @@ int clamp_size(int size) {
 
 }  // namespace
 
+const std::uint8_t* builtin_glyph_rows(unsigned char code) {
+  const int index = code - kFirstCode;
+  return index >= 0 && index < kGlyphCount ? kGlyphs[index] : nullptr;
+}
+
 int builtin_text_width(int size, std::string_view text) {
   int characters = 0;
   utf8::for_each_character(text, [&](std::string_view) { ++characters; });

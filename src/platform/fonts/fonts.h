@@ -62,6 +62,8 @@ int stroke_text_height(const StrokeFont& font, int size);
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);
+// The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126.
+const std::uint8_t* builtin_glyph_rows(unsigned char code);
 
 // Reads a font file by its name ("TRIP.CHR"): from the current directory, then beside the
 // executable, then from the installed data directory. nullopt when none is found or usable.
