@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -205,12 +203,7 @@ namespace {
 
 class RealClock : public Clock {
  public:
-  // Sleeps the whole time through other signals; a quit request cuts it short.
-  void sleep_ms(int milliseconds) override {
-    timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR && !quit_pending()) {
-    }
-  }
+  void sleep_ms(int milliseconds) override { pause_taking_input(milliseconds); }
 };
 
 }  // namespace

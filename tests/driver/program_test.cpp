@@ -54,6 +54,19 @@ TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
   EXPECT_EQ(fakes.console.output, "<CLS><CLS><CLS>");
 }
 
+// A hundred clicks on an item that came while the program was busy, then one on Quit: they
+// merge into the latest, so the program quits after one flash instead of a hundred.
+TEST_F(ProgramTest, ClicksThatPiledUpMergeIntoTheLatest) {
+  for (int i = 0; i < 100; i++) {
+    fakes.pointer.queue(1, 55, 46);
+    fakes.pointer.queue(0, 55, 46);
+  }
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_STREQ(str, "") << "the item was never dispatched";
+}
+
 TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
   fakes.pointer.click(55, 46);
   fakes.pointer.push_quit();
@@ -86,6 +99,9 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
 TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
   std::vector<std::string> calls;
   fakes.pointer.observer = [&](const char* call) {
+    if (call == std::string("input") && !calls.empty() && calls.back() == "input") {
+      return;  // one entry for a run of input calls
+    }
     const bool drawn = platform::screen().at(kQuitX, kButtonY) == kYellow &&
                        platform::screen().at(55, 46) == kYellow;  // the first item box
     calls.push_back(std::string(call) + (fakes.display.is_open ? "" : " before graphics") +
@@ -94,8 +110,8 @@ TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
   };
   fakes.pointer.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show", "status",  // start-up
-                                             "status", "hide"}))                // click wait
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show",  // start-up
+                                             "input", "hide"}))       // status calls
       << "each call is named with what had not been done before it";
 }
 

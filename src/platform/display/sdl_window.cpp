@@ -231,9 +231,6 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       if (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
         return quit_request();
       }
-      if (remaining_ms <= 0) {
-        return std::nullopt;
-      }
     }
   }
 

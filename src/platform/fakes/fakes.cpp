@@ -65,7 +65,7 @@ void FakeInput::push_quit() {
 }
 
 std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
-  observe("status");
+  observe("input");
   if (script.empty()) {
     if (idle_answers == 0) {
       throw ScriptExhausted{};
@@ -73,12 +73,12 @@ std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
     --idle_answers;
     return std::nullopt;
   }
-  const InputEvent event = script.front();
+  const std::optional<InputEvent> entry = script.front();
   script.pop_front();
-  if (event.kind == InputEvent::Kind::Pointer) {
-    now = event.pointer;
+  if (entry && entry->kind == InputEvent::Kind::Pointer) {
+    now = entry->pointer;
   }
-  return event;
+  return entry;
 }
 
 // The script stands for input still to come (a test scripts the clicks made after a redraw),
@@ -99,17 +99,23 @@ void FakePointer::observe(const char* call) const {
   }
 }
 
-void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
+void FakePointer::queue(std::uint16_t buttons, int x_px, int y_px) {
   script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}, {}});
 }
 
+void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
+  queue(buttons, x_px, y_px);
+  script.push_back(std::nullopt);
+}
+
 void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
-  push(buttons, x_px, y_px);
+  queue(buttons, x_px, y_px);
   push(0, x_px, y_px);
 }
 
 void FakePointer::push_quit() {
   script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
+  script.push_back(std::nullopt);
 }
 
 void FakeConsole::write(std::string_view text) {
