@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -200,17 +199,14 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Uploads and shows the picture only when it changed since it was last shown: the program
-  // calls this before every wait, many times a second.
+  // Uploads and shows the picture; its callers hand it over only when it changed.
   void present(const Framebuffer& frame) override {
-    if (window_ == nullptr ||
-        (picture_uploaded_ &&
-         std::memcmp(shown_.data(), frame.pixels().data(), shown_.size()) == 0)) {
+    if (window_ == nullptr) {
       return;
     }
-    shown_ = frame.pixels();
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-      argb_[i] = palette_argb_[shown_[i] & 0x0F];
+    const Framebuffer::Pixels& pixels = frame.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      argb_[i] = palette_argb_[pixels[i] & 0x0F];
     }
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidthPx * sizeof(std::uint32_t));
     picture_uploaded_ = true;
@@ -301,6 +297,12 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_Rect desktop{0, 0, kScreenWidthPx, kScreenHeightPx};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int scale = display::first_scale(desktop.w, desktop.h);
+    // A 640 × 480 picture scaled by whole numbers costs little to draw in software, while a GL
+    // renderer loads a GL stack: where no GPU is accelerated (VMs, CI, Xvfb) a software
+    // rasteriser of some 90 MB and dozens of threads. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
         SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
@@ -456,7 +458,6 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
   const std::array<std::uint32_t, 16> palette_argb_ = palette_in_argb();
-  Framebuffer::Pixels shown_{};
   std::array<std::uint32_t, std::size_t{kScreenWidthPx} * kScreenHeightPx> argb_{};
 };
 
