@@ -1,6 +1,7 @@
 // The catalogue scan: reads VOC, collects the matching names, and has them ordered.
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -27,28 +28,32 @@ void Explain_Missing_Voc() {
   dos::exit(0);
 }
 
-// Index of the greatest of the first `count` names of table.
-int Greatest_Listed(int count) {
-  int greatest = 0;
-  for (int i = 1; i < count; i++) {
-    if (std::strcmp(table[i], table[greatest]) > 0) {
-      greatest = i;
-    }
-  }
-  return greatest;
+// Once 96 names are held: their indexes in table, as a heap with the greatest name on top.
+std::int16_t by_greatest[kMaxListedNames];
+
+bool Comes_Before(std::int16_t a, std::int16_t b) {
+  return std::strcmp(table[a], table[b]) < 0;
 }
 
 // Takes one found name. Once 96 names are held, a new name replaces the greatest held one
-// when it is smaller, so the tables end up with the 96 names that come first in order.
+// when it is smaller, so the tables end up with the 96 names that come first in order; the
+// heap finds the greatest in a few comparisons, however many names the directory holds.
 void Take_Name(const char* name) {
+  std::int16_t* const heap_end = by_greatest + kMaxListedNames;
   if (num_recs < kMaxListedNames) {
     std::strcpy(table[num_recs], name);
+    by_greatest[num_recs] = num_recs;
     num_recs++;
+    if (num_recs == kMaxListedNames) {
+      std::make_heap(by_greatest, heap_end, Comes_Before);
+    }
     return;
   }
-  int greatest = Greatest_Listed(kMaxListedNames);
+  const std::int16_t greatest = by_greatest[0];
   if (std::strcmp(name, table[greatest]) < 0) {
+    std::pop_heap(by_greatest, heap_end, Comes_Before);
     std::strcpy(table[greatest], name);
+    std::push_heap(by_greatest, heap_end, Comes_Before);
   }
 }
 
