@@ -9,30 +9,33 @@ seconds=${2:-20}
 . "$(dirname "$0")/../tests/e2e/xvfb_session.sh"
 start_xvfb
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb' EXIT
+errors=$(mktemp)
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb; rm -f "$errors"' EXIT
 
 start_dulm() {
-  (cd "$build" && VOC="$build/samples/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >/dev/null) &
+  (cd "$build" && VOC="$build/samples/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >/dev/null \
+    2>"$errors") &
   pid=$!
   find_window "$pid"
   sleep 1
+  kill -0 "$pid" || { echo "dulm ended by itself: $(cat "$errors")"; exit 1; }
 }
 
-# Milliseconds from the quit request to the end of the process.
-quit_ms() {
+# Sets ms: milliseconds from the quit request to the end of the process.
+quit() {
   local how=$1 start end
   start=$(date +%s%N)
   case $how in
-    ctrl+c) xdotool key --window "$WID" ctrl+c 2>/dev/null ;; # its key release finds no window
+    ctrl+c) xdotool key --window "$WID" ctrl+c 2>/dev/null || true ;; # the release finds no window
     *) kill -s "$how" "$pid" ;;
   esac
-  while kill -0 "$pid" 2>/dev/null && [ -d "/proc/$pid" ] && ! grep -q '^State:.Z' "/proc/$pid/status"; do
+  while ! grep -qs '^State:.Z' "/proc/$pid/status" && [ -e "/proc/$pid" ]; do
     sleep 0.001
   done
-  wait "$pid" 2>/dev/null || true
   end=$(date +%s%N)
+  wait "$pid" 2>/dev/null || true
   pid=
-  echo $(((end - start) / 1000000))
+  ms=$(((end - start) / 1000000))
 }
 
 start_dulm
@@ -45,10 +48,10 @@ after=$(ticks)
 t1=$(date +%s.%N)
 awk -v t=$((after - before)) -v hz="$hz" -v s="$t0" -v e="$t1" 'BEGIN {
   share = 100 * t / hz / (e - s)
-  printf "dulm waiting for a click: %.3f%% of one core over %.1f s (goal 0.1%%: %s)\n", share, e - s,
-    share <= 0.1 ? "met" : "missed" }'
+  printf "dulm waiting for a click: %.3f%% of one core over %.1f s, %d clock ticks (goal 0.1%%: %s)\n",
+    share, e - s, t, share <= 0.1 ? "met" : "missed" }'
 for how in ctrl+c TERM HUP; do
-  start_dulm
-  ms=$(quit_ms "$how")
+  [ -n "$pid" ] || start_dulm
+  quit "$how"
   echo "quit by $how: ended after $ms ms (goal 100 ms: $([ "$ms" -le 100 ] && echo met || echo missed))"
 done
