@@ -182,10 +182,13 @@ TEST_F(MouseDriverTest, StatusSleepsOnlyWhenItHasNothingNewToTell) {
 // place, however many they were; a quit request behind them acts in the same call.
 TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   call(0);
-  for (int i = 0; i < 100; i++) {
-    host.scripted.push(1, 55, 46);
-    host.scripted.push(0, 55, 46);
-  }
+  const auto hundred_clicks = [&] {
+    for (int i = 0; i < 100; i++) {
+      host.scripted.push(1, 55, 46);
+      host.scripted.push(0, 55, 46);
+    }
+  };
+  hundred_clicks();
   host.scripted.push(2, 470, 440);
   host.scripted.push(0, 470, 440);
   host.scripted.push(0, 600, 10);  // the pointer moved on afterwards
@@ -201,10 +204,7 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   set_shutdown_handler([] { ++shut_downs; });
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
-  for (int i = 0; i < 100; i++) {
-    host.scripted.push(1, 55, 46);
-    host.scripted.push(0, 55, 46);
-  }
+  hundred_clicks();
   host.scripted.push_quit();
   status();
   EXPECT_EQ(shut_downs, 1);
