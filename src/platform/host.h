@@ -93,7 +93,7 @@ class PointingDevice {
   virtual ~PointingDevice() = default;
   // The next input, waiting up to timeout_ms for it; nullopt when none came.
   virtual std::optional<InputEvent> next_event(int timeout_ms) = 0;
-  // Drops input queued so far (it arrived while the window was hidden) and answers the
+  // Drops input queued so far (it arrived in text mode) and answers the
   // state the device is in now.
   virtual PointerState drop_pending() = 0;
   virtual void set_cursor_visible(bool visible) = 0;

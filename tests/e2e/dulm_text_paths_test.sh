@@ -30,7 +30,19 @@ esac
 
 start_xvfb || { echo "FAIL: no Xvfb"; exit 1; }
 
-# The message goes to the text screen in the window; the terminal gets nothing.
+# Ends the window's dulm with a command ($2), then checks its status ($3) and that the terminal
+# got nothing; $1 names the case.
+expect_end() {
+  local label=$1 how=$2 expected=$3
+  eval "$how"
+  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "$label: dulm did not end"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "$label: status $status"
+  [ ! -s "$work/out" ] || fail "$label: terminal output [$(cat "$work/out")]"
+}
+
+# VOC too long: the message on the text screen in the window, a key typed there ends it.
 (cd "$build" && VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11 \
   exec ./dulm </dev/null >"$work/out" 2>&1) &
 pid=$!
@@ -38,12 +50,7 @@ if find_window "$pid"; then
   wait_for 'shoot "$work/long.png";
     [ "$(count_colour "$work/long.png" 0 40 639 87 aaaaaa)" -gt 200 ]' 10 ||
     fail "VOC too long: no message on the text screen"
-  xdotool key --window "$WID" Return
-  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "VOC too long: the key did not end it"
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 1 ] || fail "VOC too long: status $status"
-  [ ! -s "$work/out" ] || fail "VOC too long: terminal output [$(cat "$work/out")]"
+  expect_end "VOC too long" 'xdotool key --window "$WID" Return' 1
 else
   fail "no window for the long VOC run"
   kill "$pid"
@@ -52,12 +59,7 @@ fi
 (cd "$build" && VOC="$work/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >"$work/out" 2>&1) &
 pid=$!
 if find_window "$pid"; then
-  kill -INT "$pid"
-  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "Ctrl+C did not end the program"
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "Ctrl+C: status $status"
-  [ ! -s "$work/out" ] || fail "Ctrl+C: output [$(cat "$work/out")]"
+  expect_end "Ctrl+C" 'kill -INT "$pid"' 0
 else
   fail "no window for the Ctrl+C run"
   kill "$pid"

@@ -2,7 +2,8 @@
 # End to end: the text screen in the window, under a private Xvfb with a stand-in player beside
 # a copy of dulm. While the player runs the window stays mapped and shows its line; a key typed
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
-# sleeps ends both; with VOC unset the explanation is on the text screen and a key ends it.
+# sleeps ends both; Ctrl+C in the window ends it; with VOC unset the explanation is on the text
+# screen and a key ends it; the real vplay plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -106,9 +107,11 @@ fi
 # A failing player: its text stays with our line until a key, then the list comes back.
 play fail
 if wait_for '[ -e "$RECORD.done" ]' 10; then
-  sleep 1
-  shoot "$work/failed.png"
-  [ "$(text_pixels "$work/failed.png" 0 1)" -gt 200 ] || fail "the error is not kept on screen"
+  # Our line, in bright white, below the player's error.
+  wait_for 'shoot "$work/failed.png";
+    [ "$(count_colour "$work/failed.png" 0 56 639 71 ffffff)" -gt 100 ]' 10 ||
+    fail "no line asking for a key"
+  [ "$(text_pixels "$work/failed.png" 0 0)" -gt 100 ] || fail "the error is not kept on screen"
   [ "$(pixel_of "$work/failed.png" 320 300)" = "000000" ] || fail "left the text screen"
   xdotool key --window "$WID" space
   wait_for 'shoot "$work/back2.png"; [ "$(pixel_of "$work/back2.png" 320 300)" = "0000aa" ]' 10 ||
@@ -132,6 +135,16 @@ else
   fail "the sleeping player did not run"
   kill "$dulm_pid"
 fi
+dulm_pid=
+
+# Ctrl+C typed in the window outside a command ends the program as Quit does.
+start_dulm || fail "no window for Ctrl+C"
+sleep 0.5
+xdotool key --window "$WID" ctrl+c
+ended_within 5 || fail "Ctrl+C in the window did not end the program"
+wait "$dulm_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+C in the window: status $status"
 dulm_pid=
 
 # VOC unset: the explanation on the text screen; a key in the window ends with status 0.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -199,16 +200,17 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Uploads and shows the picture; its callers hand it over only when it changed.
+  // Uploads the rows that differ from the picture shown, and shows it; the callers hand the
+  // picture over only when it changed.
   void present(const Framebuffer& frame) override {
     if (window_ == nullptr) {
       return;
     }
-    const Framebuffer::Pixels& pixels = frame.pixels();
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      argb_[i] = palette_argb_[pixels[i] & 0x0F];
+    const SDL_Rect changed = convert_changed_rows(frame.pixels());
+    if (changed.h > 0) {
+      SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
+                        kScreenWidthPx * sizeof(std::uint32_t));
     }
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidthPx * sizeof(std::uint32_t));
     picture_uploaded_ = true;
     redraw();
   }
@@ -322,6 +324,27 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_StartTextInput();
     wake::start();
     return true;
+  }
+
+  // Palette lookups and the upload only for the rows that differ from the picture shown (a
+  // blinking cursor changes two of them); the band of rows that changed.
+  SDL_Rect convert_changed_rows(const Framebuffer::Pixels& pixels) {
+    int first = kScreenHeightPx;
+    int last = -1;
+    for (int row = 0; row < kScreenHeightPx; ++row) {
+      const std::size_t start = std::size_t(row) * kScreenWidthPx;
+      if (picture_uploaded_ &&
+          std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
+        continue;
+      }
+      for (std::size_t i = start; i < start + kScreenWidthPx; ++i) {
+        shown_[i] = pixels[i];
+        argb_[i] = palette_argb_[pixels[i] & 0x0F];
+      }
+      first = std::min(first, row);
+      last = row;
+    }
+    return SDL_Rect{0, first, kScreenWidthPx, last - first + 1};
   }
 
   display::Letterbox layout() const {
@@ -458,6 +481,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
   const std::array<std::uint32_t, 16> palette_argb_ = palette_in_argb();
+  Framebuffer::Pixels shown_{};  // the picture last uploaded, to find the rows that changed
   std::array<std::uint32_t, std::size_t{kScreenWidthPx} * kScreenHeightPx> argb_{};
 };
 

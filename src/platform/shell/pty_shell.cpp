@@ -356,7 +356,8 @@ int PtyShell::run(const std::string& command_line) {
   const std::string line = status_line(status);
   if (!line.empty() && window_open()) {
     const bool at_line_start = text_screen().cursor().column == 0;
-    text_screen().write(std::string("\x1b[0m") + (at_line_start ? "" : "\r\n") + line);
+    // In bright white, apart from the player's own text.
+    text_screen().write(std::string("\x1b[0;97m") + (at_line_start ? "" : "\r\n") + line);
     show_text_screen();
     host().console->wait_key();
   }

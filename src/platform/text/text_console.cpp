@@ -68,11 +68,12 @@ class ScreenConsole : public Console {
     }
     for (;;) {
       const auto input = wait_on_text_screen(-1);
-      if (input && input->kind == InputEvent::Kind::Key && !is_interrupt_key(input->key)) {
+      const bool key = input && input->kind == InputEvent::Kind::Key;
+      if (key && !is_interrupt_key(input->key)) {
         return;
       }
-      if (input && input->kind != InputEvent::Kind::Pointer) {
-        note_quit_request();  // a quit request, or Ctrl+C
+      if (key || (input && input->kind == InputEvent::Kind::QuitRequest)) {
+        note_quit_request();  // Ctrl+C, or the window closed
       }
       honour_quit_request();
     }

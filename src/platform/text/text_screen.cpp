@@ -155,7 +155,14 @@ struct TextScreen::Terminal {
     return 1;
   }
 
-  std::uint8_t colour_number(VTermColor colour) const {
+  // The defaults and the 16 base colours map directly; other colours to the nearest of ours.
+  std::uint8_t colour_number(VTermColor colour, std::uint8_t default_number) const {
+    if ((colour.type & VTERM_COLOR_DEFAULT_MASK) != 0) {
+      return default_number;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
+      return kAnsiToColour[colour.indexed.idx];
+    }
     vterm_screen_convert_color_to_rgb(screen, &colour);
     return nearest_colour(Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue});
   }
@@ -199,8 +206,8 @@ Cell TextScreen::cell(CellPosition position) const {
   cell.code = raw.chars[0] == static_cast<std::uint32_t>(-1) ? Cell::kWideContinuation
                                                              : static_cast<char32_t>(raw.chars[0]);
   cell.width = raw.width > 0 ? raw.width : 1;
-  cell.foreground = terminal_->colour_number(raw.fg);
-  cell.background = terminal_->colour_number(raw.bg);
+  cell.foreground = terminal_->colour_number(raw.fg, kDefaultForeground);
+  cell.background = terminal_->colour_number(raw.bg, kDefaultBackground);
   if (raw.attrs.reverse) {
     std::swap(cell.foreground, cell.background);
   }

@@ -123,29 +123,21 @@ TEST_F(PtyShellTest, KeysTypedInTheWindowReachTheCommand) {
   EXPECT_EQ(text_screen().row_text(0), "h\xc3\xa9") << "the terminal echoes what is typed";
 }
 
-TEST_F(PtyShellTest, CtrlCInTheWindowInterruptsTheCommandOnly) {
-  Key ctrl_c;
-  ctrl_c.character = U'c';
-  ctrl_c.ctrl = true;
-  fakes.input.push_key(ctrl_c);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(PtyShell().run("sleep 30"), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(fakes.console.key_waits, 1) << "interrupted: a non-zero status";
-}
-
 TEST_F(PtyShellTest, AShellThatCannotStartGivesNonZero) {
   EXPECT_NE(PtyShell("/nonexistent/sh").run("true"), 0);
   EXPECT_EQ(fakes.console.key_waits, 0);
 }
 
-// Answers a quit request once the command has written its marker file.
-class QuitOnceReady : public WindowInput {
+// Answers with one event once the command has written its marker file (a command that has
+// started up), nothing before and after.
+class OnceReady : public WindowInput {
  public:
-  explicit QuitOnceReady(std::filesystem::path marker) : marker_(std::move(marker)) {}
+  OnceReady(std::filesystem::path marker, InputEvent event)
+      : marker_(std::move(marker)), event_(event) {}
   std::optional<InputEvent> wait(int /*timeout_ms*/, int /*readable_fd*/) override {
-    if (std::filesystem::exists(marker_)) {
-      return InputEvent{InputEvent::Kind::QuitRequest, {}, {}};
+    if (!given_ && std::filesystem::exists(marker_)) {
+      given_ = true;
+      return event_;
     }
     timespec pause{0, 10'000'000L};
     nanosleep(&pause, nullptr);
@@ -154,7 +146,31 @@ class QuitOnceReady : public WindowInput {
 
  private:
   std::filesystem::path marker_;
+  InputEvent event_;
+  bool given_ = false;
 };
+
+// The window's input replaced for the rest of the test, in text mode as in a play.
+void use_input(WindowInput& input) {
+  Host with_input = host();
+  with_input.input = &input;
+  install_host(with_input);
+  initgraph(nullptr, nullptr, "");
+  restorecrtmode();
+}
+
+TEST_F(PtyShellTest, CtrlCInTheWindowInterruptsTheCommandOnly) {
+  const auto marker = dir.path() / "ready";
+  Key ctrl_c;
+  ctrl_c.character = U'c';
+  ctrl_c.ctrl = true;
+  OnceReady input(marker, InputEvent{InputEvent::Kind::Key, {}, ctrl_c});
+  use_input(input);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PtyShell().run("touch " + quoted(marker) + "; sleep 30"), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(fakes.console.key_waits, 1) << "interrupted: a non-zero status";
+}
 
 struct HangUpCase {
   const char* label;
@@ -168,12 +184,8 @@ class PtyShellHangUpTest : public PtyShellTest, public testing::WithParamInterfa
 TEST_P(PtyShellHangUpTest, AQuitRequestEndsTheCommandAndTheProgram) {
   const auto marker = dir.path() / "ready";
   const auto pid_file = dir.path() / "pid";
-  QuitOnceReady input(marker);
-  Host with_input = host();
-  with_input.input = &input;
-  install_host(with_input);
-  initgraph(nullptr, nullptr, "");
-  restorecrtmode();
+  OnceReady input(marker, InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
+  use_input(input);
   const std::string line = std::string(GetParam().before_marker) + " echo $$ > " +
                            quoted(pid_file) + "; touch " + quoted(marker) + "; sleep 30";
   try {

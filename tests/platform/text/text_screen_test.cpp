@@ -2,6 +2,7 @@
 // are drawn; its font file and the built-in fallback.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ constexpr char kTinyFont[] =
     "3042:80018001800180018001800180018001800180018001800180018001800180018001\n"
     "3042:8001800180018001800180018001800180018001800180018001800180018001\n"
     "FFFD:00000000000000000000000000000000\n";
+
+// A case's label as a test name: letters and digits, the rest '_'.
+std::string test_name(const char* label) {
+  std::string name;
+  for (const char c : std::string(label)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
 
 TextFont tiny_font() {
   return *TextFont::from_hex(kTinyFont);
@@ -68,13 +78,7 @@ TEST_P(TextScreenWriteTest, BytesBecomeCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextScreenWriteTest, testing::ValuesIn(kWriteCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.label)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.label); });
 
 TEST(TextScreen, ColoursAreOurPaletteNumbers) {
   TextScreen screen(tiny_font());
@@ -226,13 +230,7 @@ TEST_P(TextScreenKeyTest, KeysBecomeTheBytesATerminalSends) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextScreenKeyTest, testing::ValuesIn(kKeyCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.label)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.label); });
 
 TEST(TextScreen, TheCursorKeysFollowTheApplicationMode) {
   TextScreen screen(tiny_font());
