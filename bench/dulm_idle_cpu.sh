@@ -4,22 +4,8 @@
 # (goal: within 100 ms): Ctrl+C in the window, SIGTERM, SIGHUP.
 # Usage: bench/dulm_idle_cpu.sh [build folder] [seconds]
 set -eu
-build=$(cd "${1:-build}" && pwd)
 seconds=${2:-20}
-. "$(dirname "$0")/../tests/e2e/xvfb_session.sh"
-start_xvfb
-pid=
-errors=$(mktemp)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb; rm -f "$errors"' EXIT
-
-start_dulm() {
-  (cd "$build" && VOC="$build/samples/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >/dev/null \
-    2>"$errors") &
-  pid=$!
-  find_window "$pid"
-  sleep 1
-  kill -0 "$pid" || { echo "dulm ended by itself: $(cat "$errors")"; exit 1; }
-}
+. "$(dirname "$0")/dulm_session.sh" "${1:-build}"
 
 # Sets ms: milliseconds from the quit request to the end of the process.
 quit() {
@@ -29,12 +15,8 @@ quit() {
     ctrl+c) xdotool key --window "$WID" ctrl+c 2>/dev/null || true ;; # the release finds no window
     *) kill -s "$how" "$pid" ;;
   esac
-  while ! grep -qs '^State:.Z' "/proc/$pid/status" && [ -e "/proc/$pid" ]; do
-    sleep 0.001
-  done
+  wait_for_end
   end=$(date +%s%N)
-  wait "$pid" 2>/dev/null || true
-  pid=
   ms=$(((end - start) / 1000000))
 }
 

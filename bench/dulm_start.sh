@@ -5,12 +5,8 @@
 # resident memory and threads of dulm itself once it waits for a click.
 # Usage: bench/dulm_start.sh [build folder] [runs]
 set -eu
-build=$(cd "${1:-build}" && pwd)
 runs=${2:-15}
-. "$(dirname "$0")/../tests/e2e/xvfb_session.sh"
-start_xvfb
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb' EXIT
+. "$(dirname "$0")/dulm_session.sh" "${1:-build}"
 voc="$build/samples/"
 declare -A choice_env=(
   [software]="SDL_RENDER_DRIVER=software"
@@ -29,17 +25,11 @@ first_frame_ms() {
 
 # Resident memory (MB) and threads of dulm waiting for a click.
 dulm_footprint() {
-  local choice=$1
-  (cd "$build" && exec env ${choice_env[$choice]} VOC="$voc" SDL_VIDEODRIVER=x11 ./dulm \
-    </dev/null >/dev/null 2>&1) &
-  pid=$!
-  find_window "$pid"
-  sleep 1
+  start_dulm ${choice_env[$1]}
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { t = $2 } END { printf "%.1f %d\n", rss / 1024, t }' \
     "/proc/$pid/status"
   kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
+  wait_for_end
 }
 
 printf "%-9s %16s %14s %8s\n" renderer "first frame (ms)" "resident (MB)" threads
