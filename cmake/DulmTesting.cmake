@@ -1,6 +1,10 @@
 # Helpers for declaring tests: unit tests run everywhere (also under the sanitizers),
-# e2e tests drive the real programs under Xvfb.
+# e2e tests drive the real programs under Xvfb. Every test has a time limit, so a hang fails
+# fast instead of stalling the run.
 include(GoogleTest)
+
+# Time limit of one unit test case; tests declared otherwise set their own TIMEOUT.
+set(DULM_UNIT_TEST_TIMEOUT_S 30)
 
 # dulm_unit_test(NAME SOURCES src... LIBS lib...)
 function(dulm_unit_test name)
@@ -10,6 +14,6 @@ function(dulm_unit_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS unit
+    PROPERTIES LABELS unit TIMEOUT ${DULM_UNIT_TEST_TIMEOUT_S}
     DISCOVERY_TIMEOUT 60)
 endfunction()

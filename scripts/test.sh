@@ -37,10 +37,10 @@ done
 echo "== unit tests under sanitizers"
 scripts/build.sh build-asan -DBUILD_TESTING=ON -DDULM_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -L unit -j "$jobs" --output-on-failure
+  ctest --test-dir build-asan -L unit -j "$jobs" --timeout 300 --output-on-failure
 
 echo "== all tests"
-ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --timeout 300 --output-on-failure
 
 echo "== programs without tests, installed by a normal user"
 timeout 900 tests/delivery/check_install.sh . build

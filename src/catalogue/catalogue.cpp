@@ -1,10 +1,11 @@
 // The catalogue scan: reads VOC, collects the matching names, and has them ordered.
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "halt/halt.h"
 #include "platform/graphics.h"
 
 char table[kCatalogueEntries][kEntryBytes];
@@ -27,28 +28,32 @@ void Explain_Missing_Voc() {
   dos::exit(0);
 }
 
-// Index of the greatest of the first `count` names of table.
-int Greatest_Listed(int count) {
-  int greatest = 0;
-  for (int i = 1; i < count; i++) {
-    if (std::strcmp(table[i], table[greatest]) > 0) {
-      greatest = i;
-    }
-  }
-  return greatest;
+// Once 96 names are held: their indexes in table, as a heap with the greatest name on top.
+std::int16_t by_greatest[kMaxListedNames];
+
+bool Comes_Before(std::int16_t a, std::int16_t b) {
+  return std::strcmp(table[a], table[b]) < 0;
 }
 
 // Takes one found name. Once 96 names are held, a new name replaces the greatest held one
-// when it is smaller, so the tables end up with the 96 names that come first in order.
+// when it is smaller, so the tables end up with the 96 names that come first in order; the
+// heap finds the greatest in a few comparisons, however many names the directory holds.
 void Take_Name(const char* name) {
+  std::int16_t* const heap_end = by_greatest + kMaxListedNames;
   if (num_recs < kMaxListedNames) {
     std::strcpy(table[num_recs], name);
+    by_greatest[num_recs] = num_recs;
     num_recs++;
+    if (num_recs == kMaxListedNames) {
+      std::make_heap(by_greatest, heap_end, Comes_Before);
+    }
     return;
   }
-  int greatest = Greatest_Listed(kMaxListedNames);
+  const std::int16_t greatest = by_greatest[0];
   if (std::strcmp(name, table[greatest]) < 0) {
+    std::pop_heap(by_greatest, heap_end, Comes_Before);
     std::strcpy(table[greatest], name);
+    std::push_heap(by_greatest, heap_end, Comes_Before);
   }
 }
 
@@ -61,6 +66,12 @@ void Report_Unlisted(long found) {
   dos::print_error(line);
 }
 
+// A value naming a directory is used as that directory: it lacks only its final separator.
+bool Names_Directory_Without_Separator(const char* where) {
+  const std::size_t length = std::strlen(where);
+  return length > 0 && where[length - 1] != dos::kPathSeparator && dos::is_directory(where);
+}
+
 }  // namespace
 
 void Read_Files() {
@@ -68,14 +79,22 @@ void Read_Files() {
   if (where == nullptr) {
     Explain_Missing_Voc();
   }
-  if (std::strlen(where) >= sizeof hold_path) {
+  const bool add_separator = Names_Directory_Without_Separator(where);
+  if (std::strlen(where) + (add_separator ? 1 : 0) >= sizeof hold_path) {
     Halt_From_Graphics("The environment variable 'VOC' is longer than the 4095 characters\n",
                        "this program can hold. Please set it to a shorter path.\n");
   }
-  std::strcpy(hold_path, where);
-
+  // The pattern is the value followed by "*.voc"; the player's path is the directory that
+  // pattern searches followed by the name, so every name listed can be played.
   static char pattern[kHoldPathBytes + sizeof "*.voc"];
   std::strcpy(pattern, where);
+  if (add_separator) {
+    const char separator[] = {dos::kPathSeparator, '\0'};
+    std::strcat(pattern, separator);
+  }
+  const std::size_t directory_length = dos::directory_part_length(pattern);
+  std::memcpy(hold_path, pattern, directory_length);
+  hold_path[directory_length] = '\0';
   std::strcat(pattern, "*.voc");
 
   dos::ffblk f;

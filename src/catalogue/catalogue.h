@@ -14,10 +14,12 @@ inline constexpr int kHoldPathBytes = 4096;  // 4,095 characters and the termina
 extern char table[kCatalogueEntries][kEntryBytes];  // scan table, then sorted descending
 extern char temp[kCatalogueEntries][kEntryBytes];   // swap area of the ordering
 extern char hold[kCatalogueEntries][kEntryBytes];   // display table, ascending
-extern char hold_path[kHoldPathBytes];              // the value of VOC, unchanged
+extern char hold_path[kHoldPathBytes];              // the directory VOC's pattern searches
 extern std::int16_t num_recs;                       // names found (at most 96) plus 1
 
-// Builds the catalogue from VOC; ends the process when VOC is missing or too long.
+// Builds the catalogue from VOC: the names matching VOC followed by "*.voc", where a VOC that
+// names a directory gets its final separator first. Ends the process when VOC is missing or
+// too long.
 void Read_Files();
 
 // Sorts table[0 … num_recs − 2] descending and copies it, reversed, into hold.

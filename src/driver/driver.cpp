@@ -2,26 +2,12 @@
 #include "driver/driver.h"
 
 #include "catalogue/catalogue.h"
+#include "halt/halt.h"
 #include "mouse/mouse.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
-
-void Halt(const char* first, const char* second, const char* third) {
-  dos::printf(first);
-  dos::printf(second);
-  dos::printf(third);
-  dos::printf("Press any key to halt:");
-  dos::getch();
-  dos::exit(1);
-}
-
-void Halt_From_Graphics(const char* first, const char* second) {
-  closegraph();
-  dos::clrscr();
-  Halt(first, second);
-}
 
 void Graphics_Setup() {
   int gdriver = DETECT;

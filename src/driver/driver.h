@@ -8,13 +8,6 @@ void Graphics_Setup();
 // The whole life of the program: start-up, click loop until Quit, shut-down. Ends the process.
 [[noreturn]] void Run_Program();
 
-// Writes the message (given in pieces, each printed as it stands) and "Press any key to halt:",
-// waits for a key and ends the process with status 1.
-[[noreturn]] void Halt(const char* first, const char* second = "", const char* third = "");
-
-// The same from graphics mode: graphics is closed and the text screen cleared first.
-[[noreturn]] void Halt_From_Graphics(const char* first, const char* second = "");
-
 // Blanks the screen, closes graphics, clears the text screen and ends with status 0.
 // Quit, a window close and Ctrl+C all end the program this way.
 [[noreturn]] void Shut_Down();

@@ -1,5 +1,5 @@
 // The pointer start-up and the click wait, on top of the driver operations.
-#include "driver/driver.h"
+#include "halt/halt.h"
 #include "mouse/mouse.h"
 
 std::int16_t clipx1 = 0;

@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -148,17 +146,26 @@ int step(Search& search, ffblk* block) {
 
 }  // namespace
 
+std::size_t directory_part_length(const char* path) {
+  const char* last = std::strrchr(path, kPathSeparator);
+  return last == nullptr ? 0 : static_cast<std::size_t>(last - path) + 1;
+}
+
+bool is_directory(const char* path) {
+  struct stat info;
+  return path[0] != '\0' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The pattern is a directory prefix used as it is, then a name pattern: "DIR/x*.voc" looks in
 // DIR for names starting with "x" and ending in ".voc"; no '/' means the current directory.
 // Only ordinary files are ever found, the one kind of entry the program asks for. A search
 // left unfinished keeps its slot until the table is full; then the oldest one is dropped.
 int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
   const std::string_view whole(pattern);
-  const std::size_t slash = whole.rfind('/');
+  const std::size_t directory_length = directory_part_length(pattern);
   const std::string directory =
-      slash == std::string_view::npos ? "." : std::string(whole.substr(0, slash + 1));
-  const std::string_view name_pattern =
-      slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+      directory_length == 0 ? "." : std::string(whole.substr(0, directory_length));
+  const std::string_view name_pattern = whole.substr(directory_length);
 
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) {
@@ -196,12 +203,7 @@ namespace {
 
 class RealClock : public Clock {
  public:
-  // Sleeps the whole time through other signals; a quit request cuts it short.
-  void sleep_ms(int milliseconds) override {
-    timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR && !quit_pending()) {
-    }
-  }
+  void sleep_ms(int milliseconds) override { pause_taking_input(milliseconds); }
 };
 
 }  // namespace

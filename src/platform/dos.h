@@ -1,6 +1,8 @@
 // The run-time library's DOS and console services in their Linux forms.
 #pragma once
 
+#include <cstddef>
+
 namespace dos {
 
 // Longest file name the file system allows, with its terminating zero.
@@ -20,6 +22,16 @@ struct ffblk {
 
 // The value of the variable, or null when it is not set.
 const char* getenv(const char* name);
+
+// What separates a directory from the name after it in a path.
+inline constexpr char kPathSeparator = '/';
+
+// Length of the path's directory part, its last separator included; 0 when it has none (the
+// current directory).
+std::size_t directory_part_length(const char* path);
+
+// True when the path names a directory (links followed).
+bool is_directory(const char* path);
 
 // "DIR/*.voc"-style search: regular files (links followed) whose names do not start with "."
 // and match the pattern's last component ignoring case. 0 with a name in ff_name, non-zero at

@@ -60,4 +60,9 @@ void reset_mouse_state();     // mousedrv.cpp
 // the pointer's state as it is now. mousedrv.cpp
 void drop_pointer_input();
 
+// The real clock's pause: the window's input keeps coming in meanwhile, pointer input into the
+// mouse driver's state (so presses made during a flash merge there, and none waits in a queue)
+// and quit requests, which are noted at once and end the pause. mousedrv.cpp
+void pause_taking_input(int milliseconds);
+
 }  // namespace platform

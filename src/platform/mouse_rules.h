@@ -49,26 +49,44 @@ inline constexpr Range kWholeHeight{0, kScreenHeightPx - 1};
 inline constexpr int kResetX = kScreenWidthPx / 2;
 inline constexpr int kResetY = kScreenHeightPx / 2;
 
-// Buttons as the host reports them, and presses that no status call has seen yet. A press
+// Buttons as the host reports them, and the press that no status call has seen yet. A press
 // released before the next status call is still reported down by that one call, so a click
-// whose press and release come together is never lost.
+// whose press and release come together is never lost; of presses that came while nobody
+// asked, only the latest is kept, with the position it was made at, so clicks made while the
+// program was busy do not pile up.
 struct ButtonLatch {
   std::uint16_t down = 0;
-  std::uint16_t unseen_presses = 0;
+  std::uint16_t unseen_press = 0;  // the buttons of the latest press no status call saw
+  int press_x = 0;                 // where that press was made
+  int press_y = 0;
 };
 
-constexpr ButtonLatch latch_after_input(ButtonLatch latch, std::uint16_t buttons_now) {
-  latch.unseen_presses |= static_cast<std::uint16_t>(buttons_now & ~latch.down);
+constexpr ButtonLatch latch_after_input(ButtonLatch latch, std::uint16_t buttons_now, int x,
+                                        int y) {
+  const auto pressed = static_cast<std::uint16_t>(buttons_now & ~latch.down);
+  if (pressed != 0) {
+    latch.unseen_press = pressed;
+    latch.press_x = x;
+    latch.press_y = y;
+  }
   latch.down = buttons_now;
   return latch;
 }
 
 constexpr std::uint16_t buttons_reported(ButtonLatch latch) {
-  return latch.down | latch.unseen_presses;
+  return latch.down | latch.unseen_press;
+}
+
+// An unseen press is reported where it was made; otherwise the position is the current one.
+constexpr int x_reported(ButtonLatch latch, int x) {
+  return latch.unseen_press != 0 ? latch.press_x : x;
+}
+constexpr int y_reported(ButtonLatch latch, int y) {
+  return latch.unseen_press != 0 ? latch.press_y : y;
 }
 
 constexpr ButtonLatch latch_after_status(ButtonLatch latch) {
-  latch.unseen_presses = 0;
+  latch.unseen_press = 0;
   return latch;
 }
 

@@ -1,6 +1,9 @@
 // int86 and the mouse driver behind interrupt 0x33: reset, show, hide, status, position, ranges.
 #include "platform/mousedrv.h"
 
+#include <chrono>
+#include <optional>
+
 #include "platform/internal.h"
 #include "platform/mouse_rules.h"
 
@@ -13,8 +16,17 @@ constexpr int kMouseInterrupt = 0x33;
 constexpr std::uint16_t kDriverPresent = 0xFFFF;
 constexpr std::uint16_t kButtonCount = 3;
 constexpr std::uint16_t kCarryFlag = 0x0001;
-// How long a status call that finds no new input waits for some.
-constexpr int kStatusWait_ms = 10;
+// How long a status call that has nothing new to tell sleeps waiting for input, at most; input
+// and quit requests end the sleep at once, so this only bounds a wait nothing woke.
+constexpr int kIdleWait_ms = 1000;
+
+// What a status call answers.
+struct Answer {
+  std::uint16_t buttons = 0;
+  int x = 0;
+  int y = 0;
+  bool operator==(const Answer&) const = default;
+};
 
 struct DriverState {
   int counter = rules::kCounterAfterReset;
@@ -27,6 +39,7 @@ struct DriverState {
   // changes the driver's position, so a set position holds until the pointer really moves.
   int host_x = -1;
   int host_y = -1;
+  std::optional<Answer> last_answer;  // none since the reset
 };
 
 DriverState& driver() {
@@ -36,20 +49,33 @@ DriverState& driver() {
 
 void take_pointer_state(const PointerState& pointer) {
   DriverState& d = driver();
-  d.latch = rules::latch_after_input(d.latch, pointer.buttons);
   if (pointer.x_px != d.host_x || pointer.y_px != d.host_y) {
     d.x = d.host_x = pointer.x_px;
     d.y = d.host_y = pointer.y_px;
   }
+  d.latch = rules::latch_after_input(d.latch, pointer.buttons, d.x, d.y);
 }
 
+// Pointer input goes into the driver's state; a quit request is noted, to be honoured by the
+// caller once the input at hand is taken.
 void take_event(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::QuitRequest) {
     note_quit_request();
-    honour_quit_request();
-    return;
+  } else if (event.kind == InputEvent::Kind::Pointer) {
+    take_pointer_state(event.pointer);
   }
-  take_pointer_state(event.pointer);
+}
+
+// Takes all input that has arrived, without waiting; a quit request ends the taking, since
+// nothing after it matters.
+void take_arrived_input() {
+  while (!quit_pending()) {
+    const auto event = host().pointer->next_event(0);
+    if (!event) {
+      return;
+    }
+    take_event(*event);
+  }
 }
 
 void set_host_cursor_for(int counter) {
@@ -85,16 +111,34 @@ void hide_cursor() {
   change_visibility(rules::counter_after_hide(driver().counter));
 }
 
+Answer answer_now() {
+  const DriverState& d = driver();
+  return Answer{rules::buttons_reported(d.latch),
+                rules::clamp_to(d.range_x, rules::x_reported(d.latch, d.x)),
+                rules::clamp_to(d.range_y, rules::y_reported(d.latch, d.y))};
+}
+
+// Answers from all input that has arrived. When that answer would only repeat the last one,
+// with no button down, the call sleeps until input comes: a program polling for a click costs
+// nothing while nobody touches the mouse, and a held button is still reported at once.
 void report_status(WORDREGS& regs) {
   present_if_graphics();
+  take_arrived_input();
   honour_quit_request();
-  if (const auto event = host().pointer->next_event(kStatusWait_ms)) {
-    take_event(*event);
+  Answer answer = answer_now();
+  if (answer == driver().last_answer && answer.buttons == 0) {
+    if (const auto event = host().pointer->next_event(kIdleWait_ms)) {
+      take_event(*event);
+      take_arrived_input();
+      honour_quit_request();
+      answer = answer_now();
+    }
   }
   DriverState& d = driver();
-  regs.bx = rules::buttons_reported(d.latch);
-  regs.cx = static_cast<std::uint16_t>(rules::clamp_to(d.range_x, d.x));
-  regs.dx = static_cast<std::uint16_t>(rules::clamp_to(d.range_y, d.y));
+  d.last_answer = answer;
+  regs.bx = answer.buttons;
+  regs.cx = static_cast<std::uint16_t>(answer.x);
+  regs.dx = static_cast<std::uint16_t>(answer.y);
   d.latch = rules::latch_after_status(d.latch);
 }
 
@@ -151,6 +195,21 @@ void drop_pointer_input() {
     const PointerState now = host().pointer->drop_pending();
     driver().latch = rules::ButtonLatch{now.buttons, 0};
     take_pointer_state(now);
+  }
+}
+
+void pause_taking_input(int milliseconds) {
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!quit_pending()) {
+    const auto left_ms =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now()).count();
+    if (left_ms <= 0) {
+      return;
+    }
+    if (const auto event = host().pointer->next_event(static_cast<int>(left_ms))) {
+      take_event(*event);
+    }
   }
 }
 

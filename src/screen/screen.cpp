@@ -2,37 +2,34 @@
 #include "screen/screen.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "platform/graphics.h"
+#include "platform/utf8.h"
+#include "screen/layout.h"
 
 namespace {
 
 std::int16_t x;  // index of the item being drawn
 std::int16_t y;  // text y of the item's row
 
-constexpr int kColumnStep = 140;
-constexpr int kRowStep = 15;
-constexpr int kFirstRowY = 40;
-constexpr int kLastRowY = 385;
-constexpr int kLastColumnX = 500;
-constexpr int kInnerFrameRight = 637;
-
 // Width a list name may take: up to the next column's item box, or the inner frame.
 int Name_Room(int x_pos) {
-  int next_box = x_pos + kColumnStep - 32;
+  int next_box = x_pos + kColumnStep + kBoxFromNameLeft;
   return (x_pos >= kLastColumnX ? kInnerFrameRight : next_box) - x_pos;
 }
 
 void Draw_List() {
-  std::int16_t x_pos = 80;
+  std::int16_t x_pos = kFirstNameX;
   y = kFirstRowY;
   x = 0;
   while (x < num_recs - 1) {
     setcolor(8);
-    rectangle(x_pos - 32, y + 3, x_pos - 17, y + 9);
+    rectangle(x_pos + kBoxFromNameLeft, y + kBoxFromNameTop, x_pos + kBoxFromNameRight,
+              y + kBoxFromNameBottom);
     setfillstyle(1, 14);
-    floodfill(x_pos - 30, y + 4, 8);
+    floodfill(x_pos + kBoxFromNameLeft + 2, y + kBoxFromNameTop + 1, 8);
     setcolor(7);
     char shown[kEntryBytes];
     Fit_Name(hold[x], Name_Room(x_pos), shown, sizeof shown);
@@ -46,26 +43,34 @@ void Draw_List() {
   }
 }
 
-void Draw_Button(int left, int label_x, const char* label) {
+void Draw_Button(const Screen_Box& button, int label_x, const char* label) {
   setcolor(0);
   setfillstyle(1, 14);
-  rectangle(left, 429, left + 15, 449);
-  floodfill(left + 1, 430, 0);
+  rectangle(button.left, button.top, button.right, button.bottom);
+  floodfill(button.left + 1, button.top + 1, 0);
   setcolor(15);
-  outtextxy(label_x, 430, label);
+  outtextxy(label_x, kLabelY, label);
 }
 
 }  // namespace
 
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
-  std::size_t length = std::strlen(name);
-  if (length >= out_bytes) {
-    length = out_bytes - 1;
-  }
-  std::memcpy(out, name, length);
-  out[length] = '\0';
-  while (length > 0 && textwidth(out) > room_px) {
-    out[--length] = '\0';
+  std::string_view rest(name);
+  std::size_t length = 0;
+  out[0] = '\0';
+  while (!rest.empty()) {
+    const std::size_t next = platform::utf8::character_length(rest);
+    if (length + next >= out_bytes) {
+      return;
+    }
+    std::memcpy(out + length, rest.data(), next);
+    out[length + next] = '\0';
+    if (textwidth(out) > room_px) {
+      out[length] = '\0';
+      return;
+    }
+    length += next;
+    rest.remove_prefix(next);
   }
 }
 
@@ -88,14 +93,14 @@ void Draw_Screen() {
   settextstyle(2, 0, 5);
   outtextxy(40, 430, "File to play --->");
   setcolor(0);
-  rectangle(180, 429, 300, 449);
+  rectangle(kNameField.left, kNameField.top, kNameField.right, kNameField.bottom);
   setfillstyle(0, 0);
-  floodfill(181, 430, 0);
+  floodfill(kNameField.left + 1, kNameField.top + 1, 0);
   setcolor(15);
-  rectangle(180, 429, 300, 449);
+  rectangle(kNameField.left, kNameField.top, kNameField.right, kNameField.bottom);
 
-  Draw_Button(468, 490, "Quit");
-  Draw_Button(400, 425, "Play");
+  Draw_Button(kQuitButton, kQuitLabelX, "Quit");
+  Draw_Button(kPlayButton, kPlayLabelX, "Play");
 
   setcolor(12);
   settextstyle(2, 0, 4);

@@ -8,9 +8,6 @@
 // Draws the whole screen from hold; the screen is blank and the settings at their defaults.
 void Draw_Screen();
 
-// Copies into `out` (of out_bytes) the longest beginning of `name` that is at most room_px
-// wide in the current text style, so a long name never runs past its room.
+// Copies into `out` (of out_bytes) the longest beginning of `name`, in whole characters, that
+// is at most room_px wide in the current text style, so a long name never runs past its room.
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes);
-
-// Room of the text written into the name field at (190, 430): up to its inside's right edge.
-inline constexpr int kNameFieldRoomPx = 299 - 190 + 1;

@@ -1,4 +1,5 @@
 // The playback launch: the player runs through the shell while the screen is in text mode.
+#include <charconv>
 #include <cstring>
 
 #include "catalogue/catalogue.h"
@@ -11,33 +12,44 @@ namespace {
 
 constexpr char kPlayer[] = "vplay ";
 constexpr char kQuiet[] = " /Q";
-constexpr int kMaxPathChars = (kHoldPathBytes - 1) + (kEntryBytes - 1);
 
-// Fits any directory and name: every character may become the four of '\'' when quoted.
-char string[sizeof kPlayer + sizeof "./''" + 4 * kMaxPathChars + sizeof kQuiet];
+char string[kCommandBytes];
 
-// Appends `text` to `out` as one single-quoted shell word; false when it would not fit.
-bool Append_Quoted(const char* text, char* out, unsigned long out_bytes, unsigned long& used) {
-  auto put = [&](const char* piece) {
-    unsigned long n = std::strlen(piece);
-    if (used + n >= out_bytes) {
-      return false;
+// Builds a command line in `out` piece by piece; once a piece does not fit, nothing more is
+// added and the line counts as not built.
+class CommandWriter {
+ public:
+  CommandWriter(char* out, unsigned long out_bytes) : out_(out), out_bytes_(out_bytes) { put(""); }
+  void put(const char* piece) {
+    const unsigned long n = std::strlen(piece);
+    if (!fits_ || used_ + n >= out_bytes_) {
+      fits_ = false;
+      return;
     }
-    std::memcpy(out + used, piece, n + 1);
-    used += n;
-    return true;
-  };
-  if (!put("'")) {
-    return false;
+    std::memcpy(out_ + used_, piece, n + 1);
+    used_ += n;
   }
-  for (const char* c = text; *c != '\0'; c++) {
-    char one[2] = {*c, '\0'};
-    if (!put(*c == '\'' ? "'\\''" : one)) {
-      return false;
+  // The text inside a single-quoted shell word: each ' closes the word, is escaped, reopens it.
+  void put_quoted_text(const char* text) {
+    for (const char* c = text; *c != '\0'; c++) {
+      const char one[2] = {*c, '\0'};
+      put(*c == '\'' ? "'\\''" : one);
     }
   }
-  return put("'");
-}
+  // True when every piece fitted; otherwise `out` is left empty.
+  bool finish() {
+    if (!fits_ && out_bytes_ > 0) {
+      out_[0] = '\0';
+    }
+    return fits_;
+  }
+
+ private:
+  char* out_;
+  unsigned long out_bytes_;
+  unsigned long used_ = 0;
+  bool fits_ = true;
+};
 
 void Explain_No_Shell() {
   dos::printf("\nYou probably don't have the environment variable 'VOC' set, or you");
@@ -47,36 +59,49 @@ void Explain_No_Shell() {
   dos::exit(0);
 }
 
+// Nothing was run: says why and waits for a key before the screen comes back.
+void Explain_Too_Long() {
+  char limit[24] = "";
+  std::to_chars(limit, limit + sizeof limit - 1, sizeof string - 1);
+  dos::printf("\nThe player was not run: its command line would be longer than ");
+  dos::printf(limit);
+  dos::printf(" characters.");
+  dos::printf("\nPress any key to go back to the list.");
+  dos::getch();
+}
+
 }  // namespace
 
 bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes) {
-  static char path[kMaxPathChars + sizeof "./"];
-  // A path that starts with '-' would read as an option to the player.
-  const char first = directory[0] != '\0' ? directory[0] : name[0];
-  std::strcpy(path, first == '-' ? "./" : "");
-  std::strcat(path, directory);
-  std::strcat(path, name);
-  if (out_bytes <= std::strlen(kPlayer)) {
-    return false;
+  CommandWriter command(out, out_bytes);
+  command.put(kPlayer);
+  // An empty path (no directory, nothing listed) adds no word: the player gets no empty argument.
+  if (directory[0] != '\0' || name[0] != '\0') {
+    command.put("'");
+    // A path that starts with '-' would read as an option to the player.
+    const char first = directory[0] != '\0' ? directory[0] : name[0];
+    command.put(first == '-' ? "./" : "");
+    command.put_quoted_text(directory);
+    command.put_quoted_text(name);
+    command.put("'");
   }
-  std::strcpy(out, kPlayer);
-  unsigned long used = std::strlen(kPlayer);
-  if (!Append_Quoted(path, out, out_bytes, used) || used + std::strlen(kQuiet) >= out_bytes) {
-    return false;
-  }
-  std::strcat(out, kQuiet);
-  return true;
+  command.put(kQuiet);
+  return command.finish();
 }
 
-void Play_File() {
+void Run_Player(const char* directory, const char* name) {
   cleardevice();
   restorecrtmode();
   dos::clrscr();
-  Build_Command(hold_path, hold[which_one], string, sizeof string);
-  int err = dos::system(string);
-  if (err != 0) {
+  if (!Build_Command(directory, name, string, sizeof string)) {
+    Explain_Too_Long();
+  } else if (dos::system(string) != 0) {
     Explain_No_Shell();
   }
   setgraphmode(getgraphmode());
   Draw_Screen();
+}
+
+void Play_File() {
+  Run_Player(hold_path, hold[which_one]);
 }

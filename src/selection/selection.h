@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "catalogue/catalogue.h"
+
 extern std::int16_t which_one;  // index into hold of the selection; −1 once Quit was clicked
 extern char str[80];            // the text the name field shows
 
@@ -12,6 +14,16 @@ std::int16_t Chk_Btn();
 // Runs the player on the selected file with the screen in text mode, then redraws.
 void Play_File();
 
-// The player's command line for a file path: "vplay " + the path as one shell word + " /Q".
-// Writes at most out_bytes, always terminated; false when it does not fit.
+// Play_File's work for a directory and a name: when the command line cannot be built, nothing
+// runs and the text screen says why until a key is pressed.
+void Run_Player(const char* directory, const char* name);
+
+// Size of the buffer the player's command line is built in. It fits any directory and name:
+// quoted, a character takes at most the four of '\''.
+inline constexpr unsigned long kCommandBytes =
+    sizeof "vplay './''" + 4 * ((kHoldPathBytes - 1) + (kEntryBytes - 1)) + sizeof " /Q";
+
+// The player's command line for a file path: "vplay " + the path as one shell word + " /Q"; an
+// empty path gives "vplay  /Q". Writes at most out_bytes; false when it does not fit (then
+// `out` holds no command to run).
 bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes);

@@ -200,17 +200,17 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Uploads and shows the picture only when it changed since it was last shown: the program
-  // calls this before every wait, many times a second.
+  // Uploads the rows that differ from the picture shown, and shows it; the callers hand the
+  // picture over only when it changed.
   void present(const Framebuffer& frame) override {
-    if (window_ == nullptr ||
-        (picture_uploaded_ &&
-         std::memcmp(shown_.data(), frame.pixels().data(), shown_.size()) == 0)) {
+    if (window_ == nullptr) {
       return;
     }
     const SDL_Rect changed = convert_changed_rows(frame.pixels());
-    SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
-                      kScreenWidthPx * sizeof(std::uint32_t));
+    if (changed.h > 0) {
+      SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
+                        kScreenWidthPx * sizeof(std::uint32_t));
+    }
     picture_uploaded_ = true;
     redraw();
   }
@@ -228,9 +228,6 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       }
       if (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
         return quit_request();
-      }
-      if (remaining_ms <= 0) {
-        return std::nullopt;
       }
     }
   }
@@ -302,6 +299,12 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_Rect desktop{0, 0, kScreenWidthPx, kScreenHeightPx};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int scale = display::first_scale(desktop.w, desktop.h);
+    // A 640 × 480 picture scaled by whole numbers costs little to draw in software, while a GL
+    // renderer loads a GL stack: where no GPU is accelerated (VMs, CI, Xvfb) a software
+    // rasteriser of some 90 MB and dozens of threads. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
         SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
@@ -478,7 +481,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
   const std::array<std::uint32_t, 16> palette_argb_ = palette_in_argb();
-  Framebuffer::Pixels shown_{};
+  Framebuffer::Pixels shown_{};  // the picture last uploaded, to find the rows that changed
   std::array<std::uint32_t, std::size_t{kScreenWidthPx} * kScreenHeightPx> argb_{};
 };
 

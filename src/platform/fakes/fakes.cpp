@@ -14,6 +14,7 @@ bool FakeDisplay::open(std::string& reason) {
     return false;
   }
   is_open = true;
+  ++opens;
   return true;
 }
 
@@ -64,6 +65,7 @@ void FakeInput::push_quit() {
 }
 
 std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
+  observe("input");
   if (script.empty()) {
     if (idle_answers == 0) {
       throw ScriptExhausted{};
@@ -71,35 +73,49 @@ std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
     --idle_answers;
     return std::nullopt;
   }
-  const InputEvent event = script.front();
+  const std::optional<InputEvent> entry = script.front();
   script.pop_front();
-  if (event.kind == InputEvent::Kind::Pointer) {
-    now = event.pointer;
+  if (entry && entry->kind == InputEvent::Kind::Pointer) {
+    now = entry->pointer;
   }
-  return event;
+  return entry;
 }
 
 // The script stands for input still to come (a test scripts the clicks made after a redraw),
 // so nothing of it is dropped.
 PointerState FakePointer::drop_pending() {
+  observe("drop");
   return now;
 }
 
 void FakePointer::set_cursor_visible(bool visible) {
+  observe(visible ? "show" : "hide");
   cursor_visible = visible;
 }
 
-void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
+void FakePointer::observe(const char* call) const {
+  if (observer) {
+    observer(call);
+  }
+}
+
+void FakePointer::queue(std::uint16_t buttons, int x_px, int y_px) {
   script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}, {}});
 }
 
+void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
+  queue(buttons, x_px, y_px);
+  script.push_back(std::nullopt);
+}
+
 void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
-  push(buttons, x_px, y_px);
+  queue(buttons, x_px, y_px);
   push(0, x_px, y_px);
 }
 
 void FakePointer::push_quit() {
   script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
+  script.push_back(std::nullopt);
 }
 
 void FakeConsole::write(std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ class FakeDisplay : public Display {
   bool open_succeeds = true;
   std::string open_failure_reason = "no display";
   bool is_open = false;
+  int opens = 0;  // successful opens
   int presents = 0;
   std::vector<std::string> titles;  // every title set, in order
 };
@@ -50,23 +52,35 @@ class FakeInput : public WindowInput {
   int idle_answers = 100;
 };
 
-// Each scripted event is answered by one next_event call; when the script is empty, the next
-// idle_answers calls answer that nothing came, and any call after them throws ScriptExhausted.
+// Pointer input as it arrives over time. The script holds arrivals: events that came together,
+// each group followed by a pause (an empty entry) in which nothing comes. Each next_event call
+// answers the next entry; when the script is empty, the next idle_answers calls answer that
+// nothing came, and any call after them throws ScriptExhausted.
 class FakePointer : public PointingDevice {
  public:
   std::optional<InputEvent> next_event(int timeout_ms) override;
   PointerState drop_pending() override;
   void set_cursor_visible(bool visible) override;
 
+  // One event that arrives together with whatever is scripted after it.
+  void queue(std::uint16_t buttons, int x_px, int y_px);
+  // One event, then a pause.
   void push(std::uint16_t buttons, int x_px, int y_px);
-  // A press and its release at (x, y): two events.
+  // A press and its release at (x, y), then a pause.
   void click(int x_px, int y_px, std::uint16_t buttons = 1);
+  // A quit request (a window close), then a pause.
   void push_quit();
 
-  std::deque<InputEvent> script;
+  std::deque<std::optional<InputEvent>> script;
   int idle_answers = 0;
   PointerState now;  // the state after the last event handed out
   bool cursor_visible = false;
+  // Called at each call the driver makes ("show", "hide", "input", "drop"), before it is
+  // answered: tests record what the program had done by then.
+  std::function<void(const char* call)> observer;
+
+ private:
+  void observe(const char* call) const;
 };
 
 class FakeConsole : public Console {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/fonts/fonts.h"
+#include "platform/utf8.h"
 
 namespace platform::fonts {
 namespace {
@@ -111,6 +112,9 @@ constexpr std::uint8_t kGlyphs[][kCellPx] = {
 };
 constexpr int kGlyphCount = sizeof kGlyphs / sizeof kGlyphs[0];
 
+// Drawn for every character the font has no glyph for: an open box.
+constexpr std::uint8_t kMark[kCellPx] = {0x00, 0x7C, 0x44, 0x44, 0x44, 0x44, 0x7C, 0x00};
+
 void fill_block(Framebuffer& frame, int left, int top, int size_px, std::uint8_t colour) {
   for (int y = top; y < top + size_px; ++y) {
     for (int x = left; x < left + size_px; ++x) {
@@ -142,19 +146,20 @@ const std::uint8_t* builtin_glyph_rows(unsigned char code) {
 }
 
 int builtin_text_width(int size, std::string_view text) {
-  return static_cast<int>(text.size()) * kCellPx * clamp_size(size);
+  int characters = 0;
+  utf8::for_each_character(text, [&](std::string_view) { ++characters; });
+  return characters * kCellPx * clamp_size(size);
 }
 
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour) {
   size = clamp_size(size);
-  for (char c : text) {
-    const int index = static_cast<unsigned char>(c) - kFirstCode;
-    if (index >= 0 && index < kGlyphCount) {
-      draw_cell(frame, kGlyphs[index], size, x, y, colour);
-    }
+  utf8::for_each_character(text, [&](std::string_view character) {
+    const int index = static_cast<unsigned char>(character[0]) - kFirstCode;
+    const bool has_glyph = utf8::is_ascii(character) && index >= 0 && index < kGlyphCount;
+    draw_cell(frame, has_glyph ? kGlyphs[index] : kMark, size, x, y, colour);
     x += kCellPx * size;
-  }
+  });
 }
 
 }  // namespace platform::fonts

@@ -49,14 +49,16 @@ struct Scale {
 Scale scale_for_size(int size);
 
 // Text with its top-left corner at (x, y) in the given size; only the strokes' pixels are set.
-// Characters outside the font's range draw nothing and advance nothing.
+// The text is read as UTF-8 characters (platform/utf8.h); a character the font has no glyph
+// for is drawn as a replacement mark, an open box as wide as the font's '?' (or its widest
+// glyph).
 void draw_stroke_text(Framebuffer& frame, const StrokeFont& font, int size, int x, int y,
                       std::string_view text, std::uint8_t colour);
 int stroke_text_width(const StrokeFont& font, int size, std::string_view text);
 int stroke_text_height(const StrokeFont& font, int size);
 
 // The built-in 8 × 8 font: each set bit an n × n block at size n, 8n advance and height.
-// Every character advances; codes outside 32 … 126 draw nothing.
+// Every character (UTF-8, as above) takes one cell; one outside 32 … 126 is drawn as a box.
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);

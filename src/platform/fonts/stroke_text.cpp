@@ -3,6 +3,8 @@
 #include <array>
 
 #include "platform/fonts/fonts.h"
+#include "platform/framebuffer.h"
+#include "platform/utf8.h"
 
 namespace platform::fonts {
 namespace {
@@ -15,12 +17,42 @@ int scaled(int units, Scale s) {
   return units * s.num / s.den;
 }
 
-const StrokeFont::Glyph* glyph_for(const StrokeFont& font, char c) {
-  const int index = static_cast<unsigned char>(c) - font.first_char;
+// The font's glyph for the character, or null when it has none: the fonts are indexed by
+// byte, so only an ASCII character can have one.
+const StrokeFont::Glyph* glyph_for(const StrokeFont& font, std::string_view character) {
+  if (!utf8::is_ascii(character)) {
+    return nullptr;
+  }
+  const int index = static_cast<unsigned char>(character[0]) - font.first_char;
   if (index < 0 || index >= static_cast<int>(font.glyphs.size())) {
     return nullptr;
   }
   return &font.glyphs[index];
+}
+
+// A character the font lacks takes the advance of its '?', or of its widest glyph when it has
+// no '?'.
+int mark_advance_units(const StrokeFont& font) {
+  if (const auto* question = glyph_for(font, "?")) {
+    return question->advance;
+  }
+  int widest = 0;
+  for (const auto& glyph : font.glyphs) {
+    widest = std::max(widest, glyph.advance);
+  }
+  return widest;
+}
+
+int advance_px(const StrokeFont& font, const StrokeFont::Glyph* glyph, Scale s) {
+  return scaled(glyph != nullptr ? glyph->advance : mark_advance_units(font), s);
+}
+
+// The replacement mark: an open box from the baseline to the capital height.
+void draw_mark(Framebuffer& frame, const StrokeFont& font, Scale s, int origin_x, int baseline_y,
+               std::uint8_t colour) {
+  const int width_px = advance_px(font, nullptr, s);
+  draw_rectangle(frame, origin_x + 1, baseline_y - scaled(font.cap, s), origin_x + width_px - 2,
+                 baseline_y, colour);
 }
 
 void draw_glyph(Framebuffer& frame, const StrokeFont::Glyph& glyph, Scale s, int origin_x,
@@ -51,11 +83,9 @@ int stroke_text_height(const StrokeFont& font, int size) {
 int stroke_text_width(const StrokeFont& font, int size, std::string_view text) {
   const Scale s = scale_for_size(size);
   int width_px = 0;
-  for (char c : text) {
-    if (const auto* glyph = glyph_for(font, c)) {
-      width_px += scaled(glyph->advance, s);
-    }
-  }
+  utf8::for_each_character(text, [&](std::string_view character) {
+    width_px += advance_px(font, glyph_for(font, character), s);
+  });
   return width_px;
 }
 
@@ -63,12 +93,15 @@ void draw_stroke_text(Framebuffer& frame, const StrokeFont& font, int size, int 
                       std::string_view text, std::uint8_t colour) {
   const Scale s = scale_for_size(size);
   const int baseline_y = y + stroke_text_height(font, size);
-  for (char c : text) {
-    if (const auto* glyph = glyph_for(font, c)) {
+  utf8::for_each_character(text, [&](std::string_view character) {
+    const auto* glyph = glyph_for(font, character);
+    if (glyph != nullptr) {
       draw_glyph(frame, *glyph, s, x, baseline_y, colour);
-      x += scaled(glyph->advance, s);
+    } else {
+      draw_mark(frame, font, s, x, baseline_y, colour);
     }
-  }
+    x += advance_px(font, glyph, s);
+  });
 }
 
 }  // namespace platform::fonts

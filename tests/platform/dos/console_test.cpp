@@ -75,12 +75,37 @@ std::string available(int fd, int wait_ms = 200) {
   return text;
 }
 
+// Runs the body in a child process; true when the child ends, with status 0, within the bound.
+// A body that hangs is killed, so the test fails instead of waiting forever.
+bool returns_within(std::chrono::milliseconds bound, void (*body)()) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// "At once" allows for a loaded machine; a key wait that blocks at end of input never returns.
+constexpr std::chrono::seconds kAtOnce{5};
+
 TEST(Getch, ReturnsAtOnceAtEndOfInputFromDevNull) {
   const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(null_fd, 0);
   {
     const Redirect in(STDIN_FILENO, null_fd);
-    dos::getch();
+    EXPECT_TRUE(returns_within(kAtOnce, [] { dos::getch(); }));
   }
   close(null_fd);
 }
@@ -89,7 +114,7 @@ TEST(Getch, ReturnsAtOnceAtEndOfInputFromAClosedPipe) {
   Pipe input;
   input.close_write();
   const Redirect in(STDIN_FILENO, input.fds[0]);
-  dos::getch();
+  EXPECT_TRUE(returns_within(kAtOnce, [] { dos::getch(); }));
 }
 
 TEST(Getch, ReadsOneByteFromAPipe) {

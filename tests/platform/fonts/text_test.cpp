@@ -65,13 +65,35 @@ TEST(StrokeText, PlacementAndScalingAtSizes3To5) {
   }
 }
 
-TEST(StrokeText, CharactersOutsideTheRangeDrawAndAdvanceNothing) {
-  const StrokeFont font = stem_font();
+// Each character the font lacks is one mark: a UTF-8 character once, a stray byte once.
+TEST(StrokeText, CharactersTheFontLacksAreMarksOfItsOwnWidth) {
+  const StrokeFont font = stem_font();  // no '?': a mark is as wide as its widest glyph, 10
   auto frame = blank_frame();
   draw_stroke_text(*frame, font, 4, 100, 50, "A\xE9I~", kInk);
-  EXPECT_EQ(stroke_text_width(font, 4, "A\xE9I~"), 10);
-  EXPECT_EQ(ink_of(*frame, kInk).left, 102);
-  EXPECT_EQ(ink_of(*frame, kInk).pixels, 22);
+  EXPECT_EQ(stroke_text_width(font, 4, "A\xE9I~"), 40);
+  const auto ink = ink_of(*frame, kInk);
+  EXPECT_EQ(ink.left, 101) << "the first mark";
+  EXPECT_EQ(ink.right, 138) << "the last mark";
+  EXPECT_EQ(frame->at(122, 50 + 28), kInk) << "the 'I' between the marks";
+
+  const StrokeFont small = font_tests::built_font("LITT.CHR");
+  const struct {
+    const char* text;
+    const char* as_wide_as;
+  } cases[] = {
+      {"\xC3\xBCmlaut-\xE5\x90\x8D\xE5\x89\x8D.voc", "?mlaut-??.voc"},  // two-, three-byte
+      {"\xF0\x9F\x8E\xB5", "?"},                                        // four-byte
+      {"\xE5\x90", "??"},                                               // cut short: two bytes
+      {"\xC0\xAF\xED\xA0\x80", "?????"},  // overlong, surrogate: each byte
+      {"a\tb", "a?b"},                    // a control character
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stroke_text_width(small, 4, c.text), stroke_text_width(small, 4, c.as_wide_as))
+        << c.as_wide_as;
+  }
+  auto marks = blank_frame();
+  draw_stroke_text(*marks, small, 4, 0, 0, "\xE5\x90\x8D", kInk);
+  EXPECT_GT(ink_of(*marks, kInk).pixels, 0) << "a mark is drawn";
 }
 
 TEST(StrokeText, ClipsAtTheScreenEdges) {
@@ -175,11 +197,19 @@ TEST(BuiltinText, PrintableGlyphsAreDistinctAndOnlySpaceIsBlank) {
   }
 }
 
-TEST(BuiltinText, OtherCodesAdvanceButDrawNothing) {
+TEST(BuiltinText, OtherCharactersAreOneBoxEach) {
   auto frame = blank_frame();
-  draw_builtin_text(*frame, 2, 0, 0, "\x01\x7F\xE9I", kInk);
-  EXPECT_EQ(builtin_text_width(2, "\x01\x7F\xE9I"), 64);
-  EXPECT_GE(ink_of(*frame, kInk).left, 48);
+  const std::string text = "\x01\x7F\xE9\xE5\x90\x8DI";  // control, DEL, stray byte, one CJK
+  draw_builtin_text(*frame, 2, 0, 0, text, kInk);
+  EXPECT_EQ(builtin_text_width(2, text), 5 * 16);
+  for (int cell = 1; cell < 4; ++cell) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        ASSERT_EQ(frame->at(cell * 16 + x, y), frame->at(x, y)) << cell << ": " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(frame->at(2, 2), kInk) << "the box's corner";
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ TEST_F(MouseTest, ResetReportsAnInstalledDriver) {
   EXPECT_EQ(mouse_flag, -1);
 }
 
-struct ButtonCase {
-  std::uint16_t buttons;
-};
-
 TEST_F(MouseTest, StatusReportsButtonsAndPosition) {
   Mouse_Initialize();
   for (std::uint16_t buttons : {1, 2, 3, 4, 0}) {

@@ -14,6 +14,7 @@ using dulm_test::ScopedEnv;
 using dulm_test::VoiceDir;
 
 constexpr int kQuitX = 475, kPlayX = 408, kButtonY = 440;
+constexpr int kYellow = 14;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -53,6 +54,19 @@ TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
   EXPECT_EQ(fakes.console.output, "<CLS><CLS><CLS>");
 }
 
+// A hundred clicks on an item that came while the program was busy, then one on Quit: they
+// merge into the latest, so the program quits after one flash instead of a hundred.
+TEST_F(ProgramTest, ClicksThatPiledUpMergeIntoTheLatest) {
+  for (int i = 0; i < 100; i++) {
+    fakes.pointer.queue(1, 55, 46);
+    fakes.pointer.queue(0, 55, 46);
+  }
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_STREQ(str, "") << "the item was never dispatched";
+}
+
 TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
   fakes.pointer.click(55, 46);
   fakes.pointer.push_quit();
@@ -75,8 +89,30 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
   ScopedEnv no_voc("VOC", std::nullopt);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
+  EXPECT_EQ(fakes.display.opens, 1) << "graphics was entered before the catalogue was read";
   EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
-  EXPECT_GE(fakes.display.presents, 0);
+}
+
+// Graphics first, then the catalogue and the whole screen, and only then the mouse: the reset
+// of the pointer start-up, main's reset, show and status call, then the click wait. The pointer
+// is never shown before the screen is drawn.
+TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
+  std::vector<std::string> calls;
+  fakes.pointer.observer = [&](const char* call) {
+    if (call == std::string("input") && !calls.empty() && calls.back() == "input") {
+      return;  // one entry for a run of input calls
+    }
+    const bool drawn = platform::screen().at(kQuitX, kButtonY) == kYellow &&
+                       platform::screen().at(55, 46) == kYellow;  // the first item box
+    calls.push_back(std::string(call) + (fakes.display.is_open ? "" : " before graphics") +
+                    (num_recs == 3 ? "" : " before the catalogue") +
+                    (drawn ? "" : " before the drawing"));
+  };
+  fakes.pointer.click(kQuitX, kButtonY);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show",  // start-up
+                                             "input", "hide"}))       // status calls
+      << "each call is named with what had not been done before it";
 }
 
 TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {

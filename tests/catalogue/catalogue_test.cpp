@@ -115,13 +115,47 @@ TEST_F(CatalogueTest, EmptyOrMissingDirectoryGivesAnEmptyList) {
   }
 }
 
-TEST_F(CatalogueTest, ValueWithoutFinalSeparatorIsUsedAsAPrefix) {
+struct VocCase {
+  const char* label;
+  std::string voc;        // relative to the voice directory
+  std::string hold_path;  // relative to the voice directory
+  std::vector<std::string> listed;
+};
+
+class VocValueTest : public CatalogueTest, public ::testing::WithParamInterface<VocCase> {};
+
+// A value naming a directory is that directory; any other value is a prefix of the names, and
+// the player's directory is the one the prefix searched, so what is listed can be played.
+TEST_P(VocValueTest, ListsWhatThePlayerPathCanReach) {
   VoiceDir dir({"soundsA.voc", "other.voc"});
-  std::string prefix = (dir.path() / "sounds").string();
-  ScopedEnv voc("VOC", prefix);
+  std::filesystem::create_directory(dir.path() / "sounds");
+  dir.add("sounds/IN.VOC");
+  ScopedEnv voc("VOC", dir.prefix() + GetParam().voc);
   Read_Files();
+  EXPECT_EQ(listed(), GetParam().listed);
+  EXPECT_EQ(hold_path, dir.prefix() + GetParam().hold_path);
+  for (const auto& name : listed()) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(hold_path) + name)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VocValueTest,
+    ::testing::Values(VocCase{"directory_with_separator", "sounds/", "sounds/", {"IN.VOC"}},
+                      VocCase{"directory_without_separator", "sounds", "sounds/", {"IN.VOC"}},
+                      VocCase{"prefix_of_names", "so", "", {"soundsA.voc"}},
+                      VocCase{"prefix_in_a_missing_directory", "gone/so", "gone/", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CatalogueTest, PrefixWithoutADirectoryPartPlaysFromTheCurrentDirectory) {
+  VoiceDir dir({"soundsA.voc", "other.voc"});
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ScopedEnv voc("VOC", "sound");
+  Read_Files();
+  std::filesystem::current_path(previous);
   EXPECT_EQ(listed(), (std::vector<std::string>{"soundsA.voc"}));
-  EXPECT_STREQ(hold_path, prefix.c_str());
+  EXPECT_STREQ(hold_path, "");
 }
 
 TEST_F(CatalogueTest, EmptyValueSearchesTheCurrentDirectory) {
@@ -196,9 +230,11 @@ TEST_F(CatalogueTest, TooLongVocIsRefusedWithStatusOne) {
 }
 
 TEST_F(CatalogueTest, LongestVocThatFitsIsTaken) {
-  ScopedEnv voc("VOC", std::string(kHoldPathBytes - 1, 'd'));
+  std::string directory(kHoldPathBytes - 2, 'd');
+  directory.back() = '/';
+  ScopedEnv voc("VOC", directory + "x");
   Read_Files();
-  EXPECT_EQ(std::strlen(hold_path), static_cast<std::size_t>(kHoldPathBytes - 1));
+  EXPECT_EQ(hold_path, directory);
   EXPECT_EQ(num_recs, 1);
 }
 

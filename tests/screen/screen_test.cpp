@@ -7,6 +7,7 @@
 #include "image_compare.h"
 #include "platform/graphics.h"
 #include "program_state.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 
 namespace {
@@ -167,6 +168,30 @@ TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
   Fit_Name(wide.c_str(), 108, shown, sizeof shown);
   EXPECT_LE(textwidth(shown), 108);
   EXPECT_GT(textwidth((std::string(shown) + "W").c_str()), 108);
+}
+
+// A name the fonts cannot spell keeps its characters on screen: one mark for each, and a cut
+// never splits a character.
+TEST_F(ScreenTest, NamesOutsideAsciiAreCutInWholeCharacters) {
+  const std::string cjk = "\xE5\x90\x8D";
+  std::string wide;
+  for (int i = 0; i < 40; i++) {
+    wide += cjk;
+  }
+  settextstyle(2, 0, 4);
+  char shown[kEntryBytes];
+  Fit_Name(wide.c_str(), 108, shown, sizeof shown);
+  const std::string fitted(shown);
+  ASSERT_FALSE(fitted.empty());
+  EXPECT_EQ(fitted.size() % cjk.size(), 0u) << "whole characters only";
+  EXPECT_LE(textwidth(shown), 108);
+  EXPECT_GT(textwidth((fitted + cjk).c_str()), 108);
+
+  draw({"\xC3\xBCmlaut.voc"});
+  const auto with_mark = screen().pixels();
+  cleardevice();
+  draw({"mlaut.voc"});
+  EXPECT_NE(screen().pixels(), with_mark) << "the \xC3\xBC is drawn, not dropped";
 }
 
 TEST_F(ScreenTest, TypicalNamesFitWhole) {

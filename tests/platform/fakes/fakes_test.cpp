@@ -10,7 +10,7 @@ using platform::InputEvent;
 using platform::fakes::FakeHost;
 using platform::fakes::FakePointer;
 
-TEST(FakePointer, HandsOutOneScriptedEventPerCallThenThrows) {
+TEST(FakePointer, HandsOutOneScriptedEntryPerCallWithPausesThenThrows) {
   FakePointer pointer;
   pointer.click(10, 20);
   pointer.push_quit();
@@ -24,9 +24,11 @@ TEST(FakePointer, HandsOutOneScriptedEventPerCallThenThrows) {
 
   EXPECT_EQ(pointer.next_event(10)->pointer.buttons, 0);
   EXPECT_EQ(pointer.now.buttons, 0);
+  EXPECT_FALSE(pointer.next_event(0)) << "the pause after the click";
 
   EXPECT_EQ(pointer.next_event(10)->kind, InputEvent::Kind::QuitRequest);
   EXPECT_EQ(pointer.now.x_px, 10);  // a quit request moves nothing
+  EXPECT_FALSE(pointer.next_event(0));
 
   EXPECT_THROW(pointer.next_event(10), platform::fakes::ScriptExhausted);
 }
@@ -36,12 +38,13 @@ TEST(FakePointer, DropPendingKeepsTheScriptAndAnswersTheStateNow) {
   FakePointer pointer;
   pointer.push(2, 5, 6);
   pointer.next_event(0);
+  pointer.next_event(0);
   pointer.click(100, 200);
 
   const platform::PointerState state = pointer.drop_pending();
   EXPECT_EQ(state.buttons, 2);
   EXPECT_EQ(state.x_px, 5);
-  EXPECT_EQ(pointer.script.size(), 2U);
+  EXPECT_EQ(pointer.script.size(), 3U);
 }
 
 TEST(FakeDisplay, OpensOrFailsWithTheChosenReason) {

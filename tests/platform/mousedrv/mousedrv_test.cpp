@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "platform/internal.h"
 #include "scripted_pointer.h"
 
 namespace platform {
@@ -160,11 +161,70 @@ TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
   EXPECT_EQ(status().x.bx, 1);  // still held
 }
 
-TEST_F(MouseDriverTest, EachStatusCallWaitsAtMostTenMillisecondsForInput) {
+// A status call takes what has arrived without waiting; only one that would repeat the last
+// answer with no button down sleeps for input (long; input or a quit request ends it).
+TEST_F(MouseDriverTest, StatusSleepsOnlyWhenItHasNothingNewToTell) {
+  call(0);
+  status();  // the first since the reset answers at once
+  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0}));
+  host.scripted.waits_ms.clear();
+  status();  // the same answer again: sleeps
+  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0, 1000}));
+  host.scripted.waits_ms.clear();
+  host.scripted.push(1, 20, 30);
+  status();  // input had arrived
+  host.scripted.push_nothing();
+  EXPECT_EQ(status().x.bx, 1) << "a held button is reported at once, again and again";
+  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0, 0, 0}));
+}
+
+// Clicks that came while the program was busy merge into one press, at the latest one's
+// place, however many they were; a quit request behind them acts in the same call.
+TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
+  call(0);
+  const auto hundred_clicks = [&] {
+    for (int i = 0; i < 100; i++) {
+      host.scripted.push(1, 55, 46);
+      host.scripted.push(0, 55, 46);
+    }
+  };
+  hundred_clicks();
+  host.scripted.push(2, 470, 440);
+  host.scripted.push(0, 470, 440);
+  host.scripted.push(0, 600, 10);  // the pointer moved on afterwards
+  REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 2);
+  EXPECT_EQ(answer.x.cx, 470);
+  EXPECT_EQ(answer.x.dx, 440);
+  answer = status();
+  EXPECT_EQ(answer.x.bx, 0) << "one press pending, no more";
+  EXPECT_EQ(answer.x.cx, 600);
+
+  static int shut_downs = 0;
+  set_shutdown_handler([] { ++shut_downs; });
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  hundred_clicks();
+  host.scripted.push_quit();
+  status();
+  EXPECT_EQ(shut_downs, 1);
+}
+
+// The real clock's pause keeps taking the window's input: a click made during a flash is
+// waiting for the next status call, and a quit request ends the pause at once.
+TEST_F(MouseDriverTest, PauseTakesInputAndEndsOnAQuitRequest) {
   call(0);
   status();
-  status();
-  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{10, 10}));
+  host.scripted.push(1, 100, 110);
+  host.scripted.push(0, 100, 110);
+  platform::real_clock().sleep_ms(20);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 1);
+  EXPECT_EQ(answer.x.cx, 100);
+
+  host.scripted.push_quit();
+  platform::real_clock().sleep_ms(60'000);  // would take a minute but for the quit request
+  EXPECT_TRUE(platform::quit_pending());
 }
 
 TEST_F(MouseDriverTest, StatusShowsTheFramebufferFirstOnlyInGraphicsMode) {

@@ -92,7 +92,7 @@ TEST_P(ButtonLatchTest, ReportsEveryPressAtLeastOnce) {
   for (const Step& step : GetParam().steps) {
     ++step_number;
     if (step.kind == Step::Input) {
-      latch = latch_after_input(latch, step.buttons);
+      latch = latch_after_input(latch, step.buttons, 0, 0);
     } else {
       EXPECT_EQ(buttons_reported(latch), step.buttons) << "status at step " << step_number;
       latch = latch_after_status(latch);
@@ -120,9 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {in(1), in(0), in(1), in(0), status(1), status(0)}},
         LatchCase{"BothButtons", {in(1), in(3), status(3), in(2), status(2), in(0), status(0)}},
         LatchCase{"MiddleAlone", {in(4), status(4), in(0), status(0)}},
-        LatchCase{"ReleasedLeftStillReportedBesideHeldRight",
-                  {in(1), in(3), in(2), status(3), status(2)}}),
+        // Of presses no status call saw, the latest stands for them all.
+        LatchCase{"LatestUnseenPressStandsForTheEarlierOnes",
+                  {in(1), in(0), in(2), in(0), status(2), status(0)}},
+        LatchCase{"ReleasedLeftGivesWayToTheRightPressedAfterIt",
+                  {in(1), in(3), in(2), status(2), status(2)}}),
     [](const auto& info) { return info.param.name; });
+
+// Clicks made while nobody asked are reported where the latest one was made, even when the
+// pointer has moved on since; once seen, the current position is reported again.
+TEST(ButtonLatch, UnseenPressIsReportedWhereItWasMade) {
+  ButtonLatch latch;
+  latch = latch_after_input(latch, 1, 10, 20);
+  latch = latch_after_input(latch, 0, 10, 20);
+  latch = latch_after_input(latch, 1, 300, 400);
+  latch = latch_after_input(latch, 0, 300, 400);
+  EXPECT_EQ(x_reported(latch, 600), 300);
+  EXPECT_EQ(y_reported(latch, 470), 400);
+  latch = latch_after_status(latch);
+  EXPECT_EQ(x_reported(latch, 600), 600);
+  EXPECT_EQ(y_reported(latch, 470), 470);
+}
 
 }  // namespace
 }  // namespace platform::mouse_rules

@@ -107,6 +107,38 @@ TEST_F(SelectionTest, NewSelectionWipesTheOldName) {
   EXPECT_EQ(which_one, 0);
 }
 
+// The name field shows as much of a wide name as its inside holds, and the next selection
+// wipes exactly what was shown.
+TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
+  const std::string wide = "\xC3\xBC" + std::string(60, 'W') + ".VOC";
+  dulm_test::set_catalogue({wide, "B.VOC"}, "/sounds/");
+  cleardevice();
+  Draw_Screen();
+  const auto fresh = screen().pixels();
+  click(55, 46);
+  EXPECT_TRUE(name_field_has_white());
+  for (int y = 428; y <= 450; y++) {
+    for (int x = 300; x < 400; x++) {
+      ASSERT_EQ(screen().at(x, y), fresh[y * 640 + x])
+          << "ran out of the field at " << x << "," << y;
+    }
+  }
+  EXPECT_LT(std::strlen(str), wide.size()) << "the field shows the part that fits";
+  EXPECT_EQ(wide.rfind(str, 0), 0u);
+
+  click(55, 46 + 15);
+  const auto after_wide = screen().pixels();
+  Draw_Screen();
+  click(55, 46 + 15);
+  EXPECT_EQ(screen().pixels(), after_wide) << "the wide name left nothing behind";
+
+  click(55, 46);
+  click(405, 440);
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/" + wide + "' /Q")
+      << "the player gets the exact bytes";
+}
+
 TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
   click(55, 46);
   EXPECT_EQ(click(470, 440), -1);
@@ -142,8 +174,33 @@ TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
 TEST_F(SelectionTest, PlayWithAnEmptyCatalogueNamesTheDirectoryOnly) {
   dulm_test::set_catalogue({}, "/sounds/");
   click(405, 440);
-  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  dulm_test::set_catalogue({}, "");
+  click(405, 440);
+  ASSERT_EQ(fakes.shell.calls.size(), 2u);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/' /Q");
+  EXPECT_EQ(fakes.shell.calls[1].command_line, "vplay  /Q") << "no empty argument";
+}
+
+// The command line buffer fits any directory and name the catalogue holds; a path longer than
+// that buffer can take is refused as a whole, and nothing runs.
+TEST_F(SelectionTest, CommandThatDoesNotFitRunsNothingAndSaysWhy) {
+  const std::string fits(kCommandBytes - sizeof "vplay '' /Q", 'd');
+  Run_Player(fits.c_str(), "");
+  ASSERT_EQ(fakes.shell.calls.size(), 1u);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '" + fits + "' /Q");
+
+  auto fresh = screen().pixels();
+  const std::string too_long = fits + "d";
+  Run_Player(too_long.c_str(), "");
+  EXPECT_EQ(fakes.shell.calls.size(), 1u) << "nothing ran";
+  EXPECT_NE(fakes.console.output.find("\nThe player was not run: its command line would be "
+                                      "longer than " +
+                                      std::to_string(kCommandBytes - 1) + " characters."),
+            std::string::npos)
+      << fakes.console.output;
+  EXPECT_EQ(fakes.console.key_waits, 1);
+  EXPECT_FALSE(fakes.in_text_mode());
+  EXPECT_EQ(screen().pixels(), fresh) << "back on the list";
 }
 
 TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
@@ -185,17 +242,17 @@ TEST(BuildCommandTest, PathIsOneQuotedWord) {
   }
 }
 
-TEST(BuildCommandTest, RefusesWhatDoesNotFitAndStaysInside) {
+TEST(BuildCommandTest, RefusesWhatDoesNotFitAndLeavesNoCommand) {
   char out[20];
   std::memset(out, 'x', sizeof out);
   EXPECT_FALSE(Build_Command("/a/long/directory/", "NAME.VOC", out, sizeof out));
-  EXPECT_TRUE(std::memchr(out, '\0', sizeof out) != nullptr);
+  EXPECT_STREQ(out, "") << "no half-built command with an open quote";
 }
 
 TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
   std::string directory(kHoldPathBytes - 1, '\'');
   std::string name(kEntryBytes - 1, '\'');
-  static char out[6 + 4 * (kHoldPathBytes + kEntryBytes) + 16];
+  static char out[kCommandBytes];
   EXPECT_TRUE(Build_Command(directory.c_str(), name.c_str(), out, sizeof out));
 }
 

@@ -59,9 +59,11 @@ void draw_sheet() {
   outtextxy(420, 405, "Play");
 }
 
-// Binary PPM of the framebuffer in the palette's colours.
-bool write_frame(const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
+// Binary PPM of the framebuffer in the palette's colours, written under a temporary name and
+// then renamed, so whoever waits for the file never reads half of it.
+bool write_frame(const std::string& path) {
+  const std::string part = path + ".part";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
   if (file == nullptr) {
     return false;
   }
@@ -71,7 +73,7 @@ bool write_frame(const char* path) {
     const unsigned char bytes[] = {rgb.r, rgb.g, rgb.b};
     std::fwrite(bytes, 1, sizeof bytes, file);
   }
-  return std::fclose(file) == 0;
+  return std::fclose(file) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
 REGS mouse_call(REGS regs, unsigned short function) {

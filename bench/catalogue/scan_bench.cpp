@@ -1,0 +1,70 @@
+// The catalogue scan of a folder of 10,000 voice files against the directory search alone:
+// Read_Files should cost little more than reading the directory does.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "platform/dos.h"
+#include "platform/fakes/fakes.h"
+
+namespace {
+
+constexpr int kFiles = 10'000;
+
+// A folder of empty voice files, made once and removed at the end of the run.
+class VoiceFolder {
+ public:
+  VoiceFolder() : path_(std::filesystem::temp_directory_path() / "dulm-scan-bench") {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    for (int i = 0; i < kFiles; i++) {
+      std::ofstream(path_ / ("S" + std::to_string(i * 7919 % kFiles) + ".VOC"));
+    }
+    prefix_ = path_.string() + "/";
+    setenv("VOC", prefix_.c_str(), 1);
+  }
+  ~VoiceFolder() { std::filesystem::remove_all(path_); }
+  const std::string& prefix() const { return prefix_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string prefix_;
+};
+
+const VoiceFolder& folder() {
+  static VoiceFolder made;
+  return made;
+}
+
+void BM_DirectorySearch(benchmark::State& state) {
+  const std::string pattern = folder().prefix() + "*.voc";
+  for (auto _ : state) {
+    dos::ffblk f;
+    int found = 0;
+    for (int done = dos::findfirst(pattern.c_str(), &f, dos::FA_NORMAL); done == 0;
+         done = dos::findnext(&f)) {
+      found++;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_DirectorySearch)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFiles(benchmark::State& state) {
+  folder();
+  const platform::fakes::FakeHost fakes;  // the line on standard error goes to the fake
+  for (auto _ : state) {
+    num_recs = 0;
+    Read_Files();
+    benchmark::DoNotOptimize(hold[0][0]);
+  }
+}
+BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

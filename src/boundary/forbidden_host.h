@@ -1,0 +1,40 @@
+// Included first into every source of the program's own subsystems (dulm_parts, see
+// src/CMakeLists.txt): the host's process, file, environment, terminal and SDL calls become
+// compile errors there, so only src/platform/ reaches the host, whatever folder a source is in.
+#pragma once
+
+// The C and C++ library headers that other standard headers pull in are read first, so that
+// they are not refused for merely declaring what is forbidden below.
+#include <stdio.h>
+#include <stdlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <iosfwd>
+
+// These names are also the names of the DOS services the subsystems call (dos::getenv,
+// dos::system, dos::printf, dos::exit), so they cannot be poisoned as words; the host's own
+// functions are marked instead, and the build turns every use of them into an error
+// (-Werror=deprecated-declarations).
+#define DULM_HOST_ONLY \
+  __attribute__((      \
+      deprecated("the host is reached through src/platform/ only: use the dos:: services")))
+extern "C" {
+DULM_HOST_ONLY char* getenv(const char*) noexcept;
+DULM_HOST_ONLY int system(const char*);
+DULM_HOST_ONLY int printf(const char*, ...);
+DULM_HOST_ONLY void exit(int) noexcept;
+}
+#undef DULM_HOST_ONLY
+
+// Every other way to the host: any mention is an error, and so is including a header that
+// declares one of them (dirent.h, unistd.h, fstream, filesystem, iostream, SDL.h, …).
+#pragma GCC poison secure_getenv setenv unsetenv putenv clearenv environ
+#pragma GCC poison fopen freopen fdopen tmpfile opendir fdopendir readdir closedir scandir
+#pragma GCC poison basic_ifstream basic_ofstream basic_fstream basic_filebuf
+#pragma GCC poison directory_iterator recursive_directory_iterator
+#pragma GCC poison popen pclose fork vfork execl execlp execle execv execvp execvpe
+#pragma GCC poison posix_spawn posix_spawnp waitpid _Exit quick_exit
+#pragma GCC poison puts fputs fprintf fwrite putchar perror cout cerr clog
+#pragma GCC poison isatty tcgetattr tcsetattr sigaction
+#pragma GCC poison SDL_Init SDL_InitSubSystem SDL_Quit SDL_CreateWindow SDL_CreateRenderer
+#pragma GCC poison SDL_PollEvent SDL_WaitEvent SDL_WaitEventTimeout SDL_GetMouseState SDL_Delay

@@ -1,0 +1,63 @@
+// Text as characters: names on Linux are UTF-8, and a byte that is not part of a valid UTF-8
+// sequence counts as a character of its own. Shared by the fonts and the callers that cut text.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform::utf8 {
+
+// Bytes of the character that starts `text`: 1 for ASCII and for a byte that begins no valid
+// sequence, 2 … 4 for a valid sequence (no overlong forms, no surrogates, nothing past
+// U+10FFFF); 0 for empty text.
+constexpr std::size_t character_length(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char second_min = 0x80;
+  unsigned char second_max = 0xBF;
+  if (lead < 0x80) {
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    second_min = lead == 0xE0 ? 0xA0 : 0x80;  // 0xE0 below 0xA0: overlong
+    second_max = lead == 0xED ? 0x9F : 0xBF;  // 0xED above 0x9F: surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    second_min = lead == 0xF0 ? 0x90 : 0x80;  // 0xF0 below 0x90: overlong
+    second_max = lead == 0xF4 ? 0x8F : 0xBF;  // 0xF4 above 0x8F: past U+10FFFF
+  } else {
+    return 1;
+  }
+  if (text.size() < length || byte(1) < second_min || byte(1) > second_max) {
+    return 1;
+  }
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) {
+      return 1;
+    }
+  }
+  return length;
+}
+
+// True when the character is one the fonts can have a glyph for: a single ASCII byte.
+constexpr bool is_ascii(std::string_view character) {
+  return character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80;
+}
+
+// Calls visit(character) for each character of the text, in order.
+template <class Visit>
+constexpr void for_each_character(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const std::size_t length = character_length(text);
+    visit(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+}
+
+}  // namespace platform::utf8
