@@ -50,6 +50,19 @@ constexpr bool is_ascii(std::string_view character) {
   return character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80;
 }
 
+// The code point of one valid UTF-8 character (as character_length splits text).
+constexpr char32_t code_point(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1) {
+    return lead;
+  }
+  char32_t code = lead & (0x7F >> character.size());
+  for (std::size_t i = 1; i < character.size(); ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+  }
+  return code;
+}
+
 // Calls visit(character) for each character of the text, in order.
 template <class Visit>
 constexpr void for_each_character(std::string_view text, Visit visit) {

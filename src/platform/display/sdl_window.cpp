@@ -9,10 +9,12 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/display/wake.h"
 #include "platform/display/window_geometry.h"
 #include "platform/internal.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -132,19 +134,11 @@ std::optional<Key> key_from(const SDL_Keysym& keysym) {
 // The code points of UTF-8 text, as SDL's text input delivers it; malformed bytes are skipped.
 std::deque<Key> keys_from_text(const char* text) {
   std::deque<Key> keys;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  while (*bytes != 0) {
-    const int length = *bytes < 0x80 ? 1 : *bytes < 0xE0 ? 2 : *bytes < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? *bytes : *bytes & (0x7F >> length);
-    int i = 1;
-    for (; i < length && (bytes[i] & 0xC0) == 0x80; ++i) {
-      code = (code << 6) | (bytes[i] & 0x3F);
+  utf8::for_each_character(text, [&](std::string_view character) {
+    if (character.size() > 1 || static_cast<unsigned char>(character[0]) < 0x80) {
+      keys.push_back(Key{Key::Name::Character, utf8::code_point(character)});
     }
-    if (i == length && (*bytes & 0xC0) != 0x80) {
-      keys.push_back(Key{Key::Name::Character, code});
-    }
-    bytes += i;
-  }
+  });
   return keys;
 }
 
