@@ -19,7 +19,8 @@ namespace {
 using vplay::voc::StreamFormat;
 
 constexpr std::size_t kMaxFrames = 1 << 18;        // decoded
-constexpr std::size_t kMaxDeviceFrames = 1 << 20;  // converted for the device
+constexpr std::size_t kMaxDeviceFrames = 1 << 18;  // converted for the device
+constexpr std::size_t kMaxWavBytes = 1 << 22;
 constexpr StreamFormat kDevice{48000, 2};
 
 void convert_and_write(const std::uint8_t* data, std::size_t size) {
@@ -40,8 +41,8 @@ void convert_and_write(const std::uint8_t* data, std::size_t size) {
     device_frames += count;
     return device_frames < kMaxDeviceFrames;
   });
-  vplay::output::MemorySink file;
-  vplay::output::MemorySink stream(false);
+  vplay::output::MemorySink file(true, kMaxWavBytes);
+  vplay::output::MemorySink stream(false, kMaxWavBytes);
   const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
   vplay::output::WavWriter file_wav(file, first);
   vplay::output::WavWriter stream_wav(stream, first, expected);
@@ -57,7 +58,7 @@ void convert_and_write(const std::uint8_t* data, std::size_t size) {
     device_open = device_open && device.push(frames.data(), decoded, format);
     if (!file_wav.write(frames.data(), decoded, format, error) ||
         !stream_wav.write(frames.data(), decoded, format, error)) {
-      return;  // too long for a WAV file
+      return;  // longer than the fuzzer allows
     }
     decoded = decoder.read(frames.data(), 997);
   }

@@ -176,6 +176,15 @@ bool VocBuilder::save(const std::string& path) const {
   return std::fclose(file) == 0 && written;
 }
 
+VocBuilder low_rate_voice_file() {
+  VocBuilder voc;
+  voc.sound_new(8000, 8, 1, 0, Bytes(7, 0x90));
+  for (int i = 0; i < 20; ++i) {
+    voc.sound_new(1, 8, i % 2 ? 2 : 1, 0, Bytes(7, 0x90));
+  }
+  return voc;
+}
+
 Bytes encode(voc::Codec codec, std::span<const std::int16_t> samples, unsigned channels,
              bool with_reference) {
   Bytes out;

@@ -54,6 +54,11 @@ class VocBuilder {
   Bytes bytes_;
 };
 
+// A first block of 7 frames at 8000 Hz, then twenty blocks at 1 Hz alternating mono (7
+// frames) and stereo (3 frames): 509 bytes that make 800,007 frames at 8000 Hz, for the test
+// and the benchmarks of conversions between extreme rates.
+VocBuilder low_rate_voice_file();
+
 // Encodes interleaved signed 16-bit samples to a codec's bytes. The ADPCM and G.711 codecs are
 // encoded greedily through the decoder itself: each byte is the one whose decoded samples come
 // nearest. `with_reference` starts 8-bit ADPCM data with a reference byte.

@@ -289,7 +289,7 @@ int write_wav(const Command& command) {
   const std::string& file = command.files.front();
   Messages messages(file, command.quiet, false);
   Source source(messages, false, kWavChunkFrames);
-  output::OutputFile out;
+  output::OutputFile out({console::StopSignals::requested, console::StopSignals::wake_fd()});
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
   const auto failed = [&](int status, const std::string& path, const std::string& error) {
     stop_if_asked(out);

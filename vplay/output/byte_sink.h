@@ -2,6 +2,7 @@
 // header completed at the end); streams cannot.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,10 +21,15 @@ class ByteSink {
   virtual std::string error() const = 0;
 };
 
+// Bytes kept in memory (tests, the fuzzer), up to a limit.
 class MemorySink final : public ByteSink {
  public:
-  explicit MemorySink(bool rewritable = true) : rewritable_(rewritable) {}
+  explicit MemorySink(bool rewritable = true, std::size_t max_bytes = SIZE_MAX)
+      : rewritable_(rewritable), max_bytes_(max_bytes) {}
   bool write(const std::uint8_t* bytes, std::size_t count) override {
+    if (count > max_bytes_ - bytes_.size()) {
+      return false;
+    }
     bytes_.insert(bytes_.end(), bytes, bytes + count);
     return true;
   }
@@ -35,11 +41,12 @@ class MemorySink final : public ByteSink {
     std::copy(bytes, bytes + count, bytes_.begin());
     return true;
   }
-  std::string error() const override { return {}; }
+  std::string error() const override { return "more than the memory allowed"; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
   bool rewritable_;
+  std::size_t max_bytes_;
   std::vector<std::uint8_t> bytes_;
 };
 

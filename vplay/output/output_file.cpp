@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,9 @@ namespace vplay::output {
 namespace {
 
 constexpr std::size_t kBufferBytes = 256 * 1024;
+// What a pipe takes at once when poll says it has room: a write of more may wait for the
+// reader.
+constexpr std::size_t kPipeBytes = 4096;
 constexpr int kMaxLinks = 40;  // as the kernel follows them
 // Short, so it fits beside a name of any legal length.
 constexpr const char* kTemporaryName = ".vplay-XXXXXX";
@@ -146,6 +152,8 @@ bool OutputFile::open_stream(const std::string& path, bool standard_output, std:
       return false;
     }
   }
+  struct stat info {};
+  pipe_ = fstat(fd_, &info) == 0 && S_ISFIFO(info.st_mode);
   buffer_.reserve(kBufferBytes);
   return true;
 }
@@ -180,7 +188,7 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t count) {
     return false;
   }
   if (count >= kBufferBytes) {
-    return write_all(fd_, bytes, count) || fail_with_errno();
+    return write_out(bytes, count);
   }
   buffer_.insert(buffer_.end(), bytes, bytes + count);
   return true;
@@ -197,9 +205,38 @@ bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool OutputFile::flush_buffer() {
-  const bool ok = write_all(fd_, buffer_.data(), buffer_.size()) || fail_with_errno();
+  const bool ok = write_out(buffer_.data(), buffer_.size());
   buffer_.clear();
   return ok;
+}
+
+bool OutputFile::write_out(const std::uint8_t* bytes, std::size_t count) {
+  if (!pipe_ || !stop_.requested) {
+    return write_all(fd_, bytes, count) || fail_with_errno();
+  }
+  std::array<pollfd, 2> fds{{{fd_, POLLOUT, 0}, {stop_.wake_fd, POLLIN, 0}}};
+  while (count > 0) {
+    if (stop_.requested()) {
+      errno = EINTR;
+      return fail_with_errno();
+    }
+    if (poll(fds.data(), stop_.wake_fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+      return fail_with_errno();
+    }
+    if (fds[0].revents == 0) {
+      continue;
+    }
+    // Non-blocking in effect: the pipe had room, so the write takes what fits and returns.
+    const ssize_t written = ::write(fd_, bytes, std::min<std::size_t>(count, kPipeBytes));
+    if (written < 0 && errno != EINTR && errno != EAGAIN) {
+      return fail_with_errno();
+    }
+    if (written > 0) {
+      bytes += written;
+      count -= static_cast<std::size_t>(written);
+    }
+  }
+  return true;
 }
 
 bool OutputFile::commit(std::string& error) {

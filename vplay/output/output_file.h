@@ -21,9 +21,16 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// How a stop request reaches a write that waits on a pipe: a check, and a descriptor that
+// becomes readable when one arrives.
+struct StopWatch {
+  bool (*requested)() = nullptr;
+  int wake_fd = -1;
+};
+
 class OutputFile final : public ByteSink {
  public:
-  OutputFile() = default;
+  explicit OutputFile(StopWatch stop = {}) : stop_(stop) {}
   ~OutputFile() override;  // abandons what is not committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -50,13 +57,17 @@ class OutputFile final : public ByteSink {
   bool open_stream(const std::string& path, bool standard_output, std::string& error);
   bool open_temporary(const std::string& target, std::string& error);
   bool flush_buffer();
+  // Writes to the target itself; a stream's reader may keep it waiting, until a stop request.
+  bool write_out(const std::uint8_t* bytes, std::size_t count);
   bool place(std::string& error);
   bool copy_into_target(std::string& error);
   bool fail_with_errno();
 
+  StopWatch stop_;
   Mode mode_ = Mode::stream;
   int fd_ = -1;
   bool owns_fd_ = false;
+  bool pipe_ = false;      // a FIFO or pipe, whose writes wait for the reader
   std::string target_;     // the file that receives the WAV, links followed
   std::string temporary_;  // while it exists
   bool target_exists_ = false;

@@ -2,6 +2,7 @@
 // played, the text, the marker, the progress line), a key press that stops it with nothing
 // left for the next program, every ending signal during playback and during --wav, and
 // suspending with Ctrl+Z.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,24 @@ TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
     writer.close();
     fs::remove(fifo);
   }
+}
+
+TEST_F(WavSignals, StopWhileTheReaderOfAFifoStallsEndsAtOnce) {
+  const fs::path input = dir_ / "in.voc";
+  ASSERT_TRUE(VocBuilder().sound(156, 0, Bytes(1 << 20, 0x80)).save(input.string()));
+  const fs::path fifo = dir_ / "out.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Process converter(dir_, {VPLAY_PATH, "--wav", fifo.string(), input.string()});
+  const int reader = open(fifo.c_str(), O_RDONLY);  // and never reads
+  // It waits once the pipe is full.
+  EXPECT_TRUE(wait_for([&] {
+    const std::string in = converter.waiting_in();
+    return in.find("poll") != std::string::npos || in.find("pipe") != std::string::npos;
+  })) << converter.waiting_in();
+  converter.signal(SIGTERM);
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
+  close(reader);
 }
 
 TEST_F(WavSignals, InterruptWhileWaitingForAWriterEndsBySigint) {

@@ -86,18 +86,8 @@ TEST(WavWriter, StreamHeaderDeclaresTheExpectedLengthOrUnknown) {
   }
 }
 
-// Twenty 1 Hz blocks after a first block at 8000 Hz, alternating mono and stereo.
-samples::Bytes low_rate_file() {
-  samples::VocBuilder voc;
-  voc.sound_new(8000, 8, 1, 0, samples::Bytes(7, 0x90));
-  for (int i = 0; i < 20; ++i) {
-    voc.sound_new(1, 8, i % 2 ? 2 : 1, 0, samples::Bytes(7, 0x90));
-  }
-  return voc.bytes();
-}
-
 TEST(WavWriter, LowRateFileMakesItsExactFrameCount) {
-  const samples::Bytes file = low_rate_file();
+  const samples::Bytes file = samples::low_rate_voice_file().bytes();
   voc::MemoryReader reader(file);
   const auto summary = voc::scan(reader, false);
   voc::Decoder decoder(reader);
@@ -111,8 +101,9 @@ TEST(WavWriter, LowRateFileMakesItsExactFrameCount) {
     ASSERT_TRUE(wav.write(frames.data(), count, decoder.format(), error));
   }
   ASSERT_TRUE(wav.finish(error));
-  // 7 frames, then ten times 7 mono frames and 3 stereo ones, each lasting a second.
+  // 7 frames, then ten times 7 mono frames and 3 stereo ones at 1 Hz.
   const std::uint64_t expected = 7 + 10 * 7 * 8000 + 10 * 3 * 8000;
+  ASSERT_EQ(file.size(), 509u);
   EXPECT_EQ((sink.bytes().size() - 44) / 2, expected);
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->frames_at_first_rate, expected);
