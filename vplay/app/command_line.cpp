@@ -1,5 +1,6 @@
 // Parsing of vplay's arguments with getopt_long, in order, so that "/Q" (any case) among the
-// files is the quiet switch and everything after "--" is a file.
+// files is the quiet switch and everything after "--" is a file; and the one fixed form that
+// dulm runs.
 #include "app/command_line.h"
 
 #include <getopt.h>
@@ -45,8 +46,15 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
       {"info", no_argument, nullptr, 'i'},    {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0},
   };
-  Arguments arguments(args);
   Command command;
+  // The form dulm runs, "vplay FILE /Q": FILE is a file whatever it starts with, since the
+  // directory and name it is made of may start with "-".
+  if (args.size() == 2 && is_slash_q(args[1])) {
+    command.files.emplace_back(args[0]);
+    command.quiet = true;
+    return command;
+  }
+  Arguments arguments(args);
   bool wav = false;
   bool info = false;
   optind = 0;  // a fresh scan on every call

@@ -25,6 +25,9 @@ TEST(CommandLine, ParsesEachForm) {
       // The form dulm runs, with "/Q" in any case and any place.
       {{"/home/me/vocs/Q.VOC", "/Q"}, Action::play, {"/home/me/vocs/Q.VOC"}, true},
       {{"/q", "a.voc"}, Action::play, {"a.voc"}, true},
+      // In that form the file may start with "-" (an empty VOC and a name such as "-A.VOC").
+      {{"-A.VOC", "/Q"}, Action::play, {"-A.VOC"}, true},
+      {{"-dir/--help", "/q"}, Action::play, {"-dir/--help"}, true},
       {{"a.voc", "-q"}, Action::play, {"a.voc"}, true},
       {{"-Q", "a.voc"}, Action::play, {"a.voc"}, true},
       {{"--quiet", "a.voc", "b.voc", "c.voc"}, Action::play, {"a.voc", "b.voc", "c.voc"}, true},

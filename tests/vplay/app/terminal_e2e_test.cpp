@@ -83,6 +83,18 @@ TEST_F(TerminalPlayback, ShowsWhatIsPlayedTextMarkerAndProgress) {
   EXPECT_TRUE(restored(player.modes()));
 }
 
+TEST_F(TerminalPlayback, TheCommandDulmRunsPlaysQuietly) {
+  // dulm runs "vplay '<dir/name>' /Q" through /bin/sh on a terminal; a name may start with "-".
+  const fs::path voc = dir_ / "-A B.VOC";
+  fs::copy_file(SAMPLES_DIR "/TONE8.VOC", voc);
+  Process player(dir_, {"/bin/sh", "-c", std::string(VPLAY_PATH) + " '" + voc.string() + "' /Q"},
+                 on_terminal());
+  const Outcome outcome = player.wait();
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(restored(player.modes()));
+}
+
 TEST_F(TerminalPlayback, ArrowKeyStopsWithNothingLeftQueued) {
   auto player = start_long();
   const auto pressed = std::chrono::steady_clock::now();
