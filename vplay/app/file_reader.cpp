@@ -63,6 +63,9 @@ bool FileReader::wait_readable() const {
     if (ready > 0 && fds[0].revents != 0) {
       return true;
     }
+    if (ready > 0 && fds[1].revents != 0) {
+      console::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
+    }
     if (ready < 0 && errno != EINTR) {
       return true;  // the read tells what is wrong
     }

@@ -261,11 +261,12 @@ void stop_if_asked(output::OutputFile& file) {
 }  // namespace
 
 int play(const Command& command) {
-  console::StopSignals::install(true);
   console::Terminal terminal;
   const bool reads_standard_input =
       std::find(command.files.begin(), command.files.end(), "-") != command.files.end();
   const bool keys = !reads_standard_input && console::Terminal::keys_available();
+  // Suspending needs care only when the terminal is in key mode.
+  console::StopSignals::install(keys);
   bool want_keys = false;
   int status = kPlayed;
   for (const std::string& file : command.files) {
