@@ -274,7 +274,7 @@ int play(const Command& command) {
     if (status == kPlayed) {
       status = result.status;
     }
-    if (result.stop_all) {
+    if (result.stop_all || console::StopSignals::requested()) {
       break;
     }
   }

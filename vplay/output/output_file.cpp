@@ -116,6 +116,11 @@ bool OutputFile::open(const std::string& path, std::optional<FileIdentity> input
   if (!S_ISREG(info.st_mode)) {
     return open_stream(target_, false, error);  // a FIFO or a device
   }
+  // A file the user may not write is not replaced either, as its peers would not write it.
+  if (access(target_.c_str(), W_OK) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
   target_exists_ = true;
   target_mode_ = info.st_mode & 07777;
   target_uid_ = info.st_uid;
@@ -129,10 +134,6 @@ bool OutputFile::open(const std::string& path, std::optional<FileIdentity> input
   // A writable file in a directory we cannot write in is filled in place as well, from a
   // temporary file elsewhere.
   if (errno != EACCES && errno != EPERM && errno != EROFS) {
-    return false;
-  }
-  if (access(target_.c_str(), W_OK) != 0) {
-    error = std::strerror(errno);
     return false;
   }
   mode_ = Mode::copy_into;

@@ -220,6 +220,13 @@ TEST_F(WavTargets, UnwritableDirectory) {
   Outcome outcome = run({"--wav", (locked / "new.wav").string(), input_.string()}, setup);
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err, "vplay: " + (locked / "new.wav").string() + ": Permission denied\n");
+  // A file the user may not write stays as it is, in any directory.
+  write_text(scratch / "read-only.wav", "old", 0444);
+  outcome = run({"--wav", (scratch / "read-only.wav").string(), input_.string()}, setup);
+  EXPECT_EQ(outcome.exit_status, 4);
+  EXPECT_EQ(outcome.err,
+            "vplay: " + (scratch / "read-only.wav").string() + ": Permission denied\n");
+  EXPECT_EQ(read_file(scratch / "read-only.wav"), "old");
   // A file there that may be written is filled in place.
   outcome = run({"--wav", (locked / "open.wav").string(), input_.string()}, setup);
   EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
