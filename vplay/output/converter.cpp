@@ -1,4 +1,6 @@
-// Rate and channel conversion by linear interpolation, buffered towards the sink.
+// Rate and channel conversion, buffered towards the sink: linear interpolation to a higher
+// rate, the mean of the frames each output frame spans to a lower one (so what lies above the
+// new rate's range is damped rather than folded back).
 #include "output/converter.h"
 
 #include <algorithm>
@@ -31,14 +33,15 @@ bool Converter::push(const std::int16_t* frames, std::size_t count, voc::StreamF
     run_in_ += count;
     return hand_out() && sink_(frames, count);
   }
-  const bool ok = resample(frames, count, false);
+  const bool ok = downsampling() ? average(frames, count) : resample(frames, count, false);
   last_ = input_frame(frames, count - 1);
   run_in_ += count;
   return ok;
 }
 
 bool Converter::flush() {
-  if (in_run_ && run_format_ != target_ && !resample(nullptr, 0, true)) {
+  if (in_run_ && run_format_ != target_ &&
+      !(downsampling() ? average(nullptr, 0) : resample(nullptr, 0, true))) {
     return false;
   }
   in_run_ = false;
@@ -49,6 +52,48 @@ void Converter::start_run(voc::StreamFormat format) {
   run_format_ = format;
   in_run_ = true;
   run_in_ = run_out_ = run_owed_ = 0;
+  sum_ = {};
+  summed_ = 0;
+}
+
+bool Converter::downsampling() const {
+  return run_format_.rate_hz > target_.rate_hz;
+}
+
+bool Converter::average(const std::int16_t* frames, std::size_t count) {
+  const std::uint64_t rate = run_format_.rate_hz;
+  const std::uint64_t target_rate = target_.rate_hz;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Output frame k spans the input frames from k * rate / target_rate up to the next one's.
+    const std::uint64_t index = run_in_ + i;
+    if (index >= (run_out_ + 1) * rate / target_rate && run_out_ < run_owed_ && !emit_sum()) {
+      return false;
+    }
+    const Frame frame = input_frame(frames, i);
+    sum_.left += frame.left;
+    sum_.right += frame.right;
+    ++summed_;
+  }
+  if (count > 0) {
+    return true;
+  }
+  // The end of the run: what is still owed, from the frames summed (or the last one held).
+  while (run_out_ < run_owed_) {
+    if (!emit_sum()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Converter::emit_sum() {
+  const Frame mean = summed_ == 0 ? last_
+                                  : Frame{static_cast<std::int32_t>(sum_.left / summed_),
+                                          static_cast<std::int32_t>(sum_.right / summed_)};
+  sum_ = {};
+  summed_ = 0;
+  ++run_out_;
+  return emit(mean);
 }
 
 Converter::Frame Converter::input_frame(const std::int16_t* frames, std::size_t index) const {

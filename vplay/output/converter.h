@@ -1,5 +1,6 @@
 // Converts decoded frames of any rate and channel count to one target format: frames already
-// in it pass through, others are resampled by linear interpolation. Each run of one format
+// in it pass through, others are resampled (linear interpolation up, the mean of the frames
+// spanned down). Each run of one format
 // yields exactly the frames the shared frame clock gives it, so fractions of a frame carry
 // over between runs and the cost stays linear in the frames in and out.
 #pragma once
@@ -37,6 +38,11 @@ class Converter {
   // Emits the run's owed output frames whose right neighbour is in the piece `frames`; when
   // `at_end`, all that are owed, the last frame held.
   bool resample(const std::int16_t* frames, std::size_t count, bool at_end);
+  bool downsampling() const;
+  // To a lower rate: each output frame the mean of the input frames it spans; the end of the
+  // run (no frames) hands out what is still owed.
+  bool average(const std::int16_t* frames, std::size_t count);
+  bool emit_sum();
   bool emit(Frame frame);
   bool hand_out();
 
@@ -49,6 +55,11 @@ class Converter {
   std::uint64_t run_out_ = 0;   // output frames the run has given
   std::uint64_t run_owed_ = 0;  // output frames the run's input accounts for
   Frame last_{};                // the run's latest input frame
+  struct {
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+  } sum_;  // of the input frames the next output frame spans so far
+  std::uint64_t summed_ = 0;
   std::vector<std::int16_t> out_;
   std::size_t out_frames_ = 0;
 };

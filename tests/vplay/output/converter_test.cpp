@@ -48,9 +48,30 @@ TEST(Converter, ResamplesAndRemixesBetweenTheKnownFrames) {
   Collected mixed;
   auto to_mono = collecting({8000, 1}, mixed);
   const std::vector<std::int16_t> stereo = {100, 300, -32768, -32768};
-  ASSERT_TRUE(to_mono.push(stereo.data(), 2, {16000, 2}));
+  ASSERT_TRUE(to_mono.push(stereo.data(), 2, {8000, 2}));
   ASSERT_TRUE(to_mono.flush());
-  EXPECT_EQ(mixed.samples, (std::vector<std::int16_t>{200}));
+  EXPECT_EQ(mixed.samples, (std::vector<std::int16_t>{200, -32768}));
+}
+
+TEST(Converter, ToALowerRateEachFrameIsTheMeanOfWhatItSpans) {
+  // A tone at 8 kHz sampled at 16 kHz is beyond what 8 kHz can hold: it fades, rather than
+  // folding back as a tone of its own. A steady level keeps its value.
+  Collected out;
+  auto converter = collecting({8000, 1}, out);
+  std::vector<std::int16_t> tone;
+  for (int i = 0; i < 1000; ++i) {
+    tone.push_back(i % 2 ? -1000 : 1000);
+  }
+  const std::vector<std::int16_t> level(300, 777);
+  ASSERT_TRUE(converter.push(tone.data(), 333, {16000, 1}));
+  ASSERT_TRUE(converter.push(tone.data() + 333, 667, {16000, 1}));
+  ASSERT_TRUE(converter.push(level.data(), 300, {24000, 1}));
+  ASSERT_TRUE(converter.flush());
+  ASSERT_EQ(out.frames, 500u + 100u);
+  EXPECT_TRUE(std::all_of(out.samples.begin(), out.samples.begin() + 500,
+                          [](std::int16_t s) { return s == 0; }));
+  EXPECT_TRUE(std::all_of(out.samples.begin() + 500, out.samples.end(),
+                          [](std::int16_t s) { return s == 777; }));
 }
 
 TEST(Converter, FractionsOfAFrameCarryOverBetweenRuns) {
