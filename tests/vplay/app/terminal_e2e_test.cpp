@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "process.h"
 #include "temp_dir.h"

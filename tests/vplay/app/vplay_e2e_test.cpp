@@ -1,24 +1,18 @@
 // The real vplay program: WAV output against ffmpeg's decoding, exit statuses and messages,
 // playback through SDL's disk audio driver, several files in one run, and the listing.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process.h"
 #include "temp_dir.h"
-#include "voc/decode_helpers.h"
 #include "voc_builder.h"
 
 namespace vplay::testing {
