@@ -125,15 +125,15 @@ class Playback {
   // Plays to the end or until stopped; false when a chunk could not be queued.
   bool run() {
     std::string error;
-    if (!device_.queue(source_.frames(), source_.count(), source_.format(), error)) {
+    device_.start();
+    if (!queue_chunk(error)) {
       return fail(error);
     }
-    device_.start();
     bool more = true;
     while (more && !stopped_) {
-      while (more && device_.queued_seconds() < kQueueAheadSeconds) {
+      while (more && !stopped_ && device_.queued_seconds() < kQueueAheadSeconds) {
         more = source_.next() > 0;
-        if (more && !device_.queue(source_.frames(), source_.count(), source_.format(), error)) {
+        if (more && !queue_chunk(error)) {
           return fail(error);
         }
       }
@@ -154,6 +154,25 @@ class Playback {
   bool stopped_by_key() const { return key_pressed_; }
 
  private:
+  // Queues the decoded chunk. Frames of a rate far below the device's are queued a few at a
+  // time, waiting between them, so that their converted audio never piles up in the queue.
+  bool queue_chunk(std::string& error) {
+    const voc::StreamFormat format = source_.format();
+    const std::size_t piece = std::max<std::size_t>(
+        1, std::size_t{kPlayChunkFrames} * format.rate_hz / device_.rate_hz());
+    const std::size_t count = source_.count();
+    for (std::size_t done = 0; done < count && !stopped_; done += piece) {
+      const std::size_t frames = std::min(piece, count - done);
+      if (!device_.queue(source_.frames() + done * format.channels, frames, format, error)) {
+        return false;
+      }
+      if (done + frames < count) {
+        wait_while_queued(kQueueAheadSeconds);
+      }
+    }
+    return true;
+  }
+
   // Sleeps on the terminal while more than `seconds` of audio are queued, waking for a key, a
   // signal or the next progress line.
   void wait_while_queued(double seconds) {

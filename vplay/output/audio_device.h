@@ -32,6 +32,8 @@ class AudioDevice {
   // device's buffer.
   bool queue_tail(std::string& error);
   double queued_seconds() const;
+  // The rate the device was opened at.
+  std::uint32_t rate_hz() const { return static_cast<std::uint32_t>(spec_.freq); }
   // Audio the device has taken from the queue so far, the tail of silence not counted.
   double played_seconds() const;
   // Drops whatever is still queued (stop at once).

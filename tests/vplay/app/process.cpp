@@ -151,6 +151,12 @@ std::string Process::waiting_in() const {
   return read_file("/proc/" + std::to_string(pid_) + "/wchan");
 }
 
+long Process::peak_memory_kb() const {
+  const std::string status = read_file("/proc/" + std::to_string(pid_) + "/status");
+  const std::size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
 std::string Process::screen() {
   read_screen();
   return screen_;

@@ -43,6 +43,8 @@ class Process {
   void signal(int number);
   // The kernel function the program sleeps in ("0" when running).
   std::string waiting_in() const;
+  // The most memory the program has held so far, in kB.
+  long peak_memory_kb() const;
   // Waits up to `timeout` for the end; kills the program after it.
   Outcome wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Waits until the process is stopped (true) or the deadline passes.

@@ -105,6 +105,24 @@ TEST_F(TerminalPlayback, ArrowKeyStopsWithNothingLeftQueued) {
   EXPECT_TRUE(restored(player->modes()));
 }
 
+TEST_F(TerminalPlayback, AVeryLowRateIsQueuedAFewFramesAtATime) {
+  // 100 frames at 48 kHz, then 4096 frames at 1 Hz: each of those is a second at the device.
+  const fs::path voc = dir_ / "low.voc";
+  ASSERT_TRUE(VocBuilder()
+                  .sound_new(48000, 16, 1, 4, Bytes(200, 0x10))
+                  .sound_new(1, 8, 1, 0, Bytes(4096, 0xC0))
+                  .save(voc.string()));
+  Process player(dir_, {VPLAY_PATH, voc.string()}, on_terminal());
+  // Once the 1 Hz frames play, the queue holds about a second of them, not an hour.
+  EXPECT_TRUE(wait_for([&] {
+    std::error_code error;
+    return fs::file_size(dir_ / "disk.raw", error) > 48000 && !error;
+  })) << player.screen();
+  EXPECT_LT(player.peak_memory_kb(), 40 * 1024);
+  player.type("q");
+  EXPECT_EQ(player.wait(5s).exit_status, 0);
+}
+
 TEST_F(TerminalPlayback, EveryEndingSignalRestoresTheTerminalAndEndsByItself) {
   for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
     SCOPED_TRACE(strsignal(number));
