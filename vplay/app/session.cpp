@@ -102,12 +102,16 @@ class Source {
 
 // Suspends with the terminal restored on SIGTSTP, and takes keys again once continued.
 void follow_job_control(console::Terminal& terminal, bool& want_keys) {
+  bool resumed = console::StopSignals::take_continue();
   if (console::StopSignals::take_suspend()) {
     want_keys = want_keys || terminal.in_key_mode();
     terminal.restore();
+    // Returns once continued, or at once where the job may not stop (an orphaned process
+    // group, as under a shell without job control): keys are taken again either way.
     console::StopSignals::suspend_now();
+    resumed = true;
   }
-  if (console::StopSignals::take_continue() && want_keys) {
+  if (resumed && want_keys) {
     terminal.enter_key_mode();  // in the foreground only
   }
 }

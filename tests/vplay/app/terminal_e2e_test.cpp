@@ -148,6 +148,16 @@ TEST_F(TerminalPlayback, SuspendRestoresTheTerminalAndContinueTakesKeysAgain) {
   EXPECT_TRUE(restored(player->modes()));
 }
 
+TEST_F(TerminalPlayback, WhereTheJobCannotStopKeysStillWork) {
+  // Started without a job-control shell (an orphaned process group), SIGTSTP cannot stop it.
+  auto player = start_long();
+  player->signal(SIGTSTP);
+  EXPECT_TRUE(wait_for([&] { return in_key_mode(player->modes()); }));
+  player->type("q");
+  EXPECT_EQ(player->wait(5s).exit_status, 0);
+  EXPECT_TRUE(restored(player->modes()));
+}
+
 class WavSignals : public TempDirTest {
  protected:
   // Writing to the FIFO after the program ended must not end the test.
