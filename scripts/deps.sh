@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need (only those missing).
+# Installs the Debian packages that are missing for one purpose:
+#   scripts/deps.sh programs   what building and running dulm and vplay needs
+#   scripts/deps.sh package    that, plus the man pages, icons and the Debian package tools
+#   scripts/deps.sh [all]      that, plus every test, fuzzer and benchmark
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  hershey-fonts-data
+programs=(
+  build-essential cmake pkg-config ninja-build
+  libsdl2-dev hershey-fonts-data
+  libvterm-dev unifont
+)
+package=(
+  scdoc libpng-dev dpkg-dev lintian
+  desktop-file-utils appstream groff-base man-db
+)
+tests=(
+  git libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox procps time
+  xterm
 )
 
+case ${1:-all} in
+  programs) wanted=("${programs[@]}") ;;
+  package) wanted=("${programs[@]}" "${package[@]}") ;;
+  all) wanted=("${programs[@]}" "${package[@]}" "${tests[@]}") ;;
+  *)
+    echo "usage: $0 [programs|package|all]" >&2
+    exit 1
+    ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -23,4 +44,4 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzzers briefly (seeded with the
 # built fonts and samples), the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the whole suite, end-to-end tests included, on the normal build.
+# the whole suite, end-to-end tests included, on the normal build; then a normal user's build
+# and install without the tests, and the Debian package (lintian, validators, unpacked run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
 
 echo "== build"
-scripts/build.sh build
+scripts/build.sh build -DBUILD_TESTING=ON
 
 echo "== fuzzers (short run)"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDULM_FUZZ=ON \
@@ -34,9 +35,17 @@ for name in $fuzzers; do
 done
 
 echo "== unit tests under sanitizers"
-scripts/build.sh build-asan -DDULM_SANITIZE=ON
+scripts/build.sh build-asan -DBUILD_TESTING=ON -DDULM_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit -j "$jobs" --output-on-failure
 
 echo "== all tests"
 ctest --test-dir build -j "$jobs" --output-on-failure
+
+echo "== programs without tests, installed by a normal user"
+timeout 900 tests/delivery/check_install.sh . build
+
+echo "== Debian package"
+deb=$(scripts/package.sh build-deb)
+echo "$deb"
+timeout 600 tests/delivery/check_package.sh "$deb" build

@@ -12,7 +12,6 @@
 
 #include "platform/dos.h"
 #include "platform/internal.h"
-#include "platform/posix_host.h"
 
 namespace platform {
 

@@ -1,30 +1,22 @@
-// The DOS services on Linux: environment, directory search, the command interpreter (/bin/sh),
-// pauses; and the real clock and shell behind them.
+// The DOS services on Linux: environment, directory search, the command interpreter (/bin/sh,
+// shell/pty_shell.cpp), pauses; and the real clock behind them.
 #include "platform/dos.h"
 
 #include <dirent.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/internal.h"
-#include "platform/posix_host.h"
-
-extern char** environ;
 
 namespace dos {
 
@@ -212,137 +204,11 @@ class RealClock : public Clock {
   }
 };
 
-// The directory the running executable lives in, or empty when it cannot be told.
-std::string executable_directory() {
-  std::array<char, PATH_MAX> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) {
-    return {};
-  }
-  const std::string_view whole(path.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = whole.rfind('/');
-  if (slash == std::string_view::npos) {
-    return {};
-  }
-  return std::string(whole.substr(0, slash == 0 ? 1 : slash));
-}
-
-// The inherited PATH, or the system's default one when none is set.
-std::string inherited_path() {
-  if (const char* path = std::getenv("PATH")) {
-    return path;
-  }
-  std::string fallback(confstr(_CS_PATH, nullptr, 0), '\0');
-  confstr(_CS_PATH, fallback.data(), fallback.size());
-  fallback.pop_back();  // confstr's terminating zero
-  return fallback;
-}
-
-// The parent's environment with PATH starting at the executable's directory.
-std::vector<std::string> child_environment() {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::strncmp(*variable, "PATH=", 5) != 0) {
-      variables.emplace_back(*variable);
-    }
-  }
-  const std::string directory = executable_directory();
-  variables.push_back("PATH=" + (directory.empty() ? "" : directory + ":") + inherited_path());
-  return variables;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) {
-    pointers.push_back(text.data());
-  }
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// SIGINT and SIGQUIT ignored for the lifetime of the object, as system(3) does while the
-// command runs; the earlier actions come back afterwards.
-class InterruptsIgnored {
- public:
-  InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &saved_interrupt_);
-    sigaction(SIGQUIT, &ignore, &saved_quit_);
-  }
-  ~InterruptsIgnored() {
-    sigaction(SIGINT, &saved_interrupt_, nullptr);
-    sigaction(SIGQUIT, &saved_quit_, nullptr);
-  }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
- private:
-  struct sigaction saved_interrupt_ {};
-  struct sigaction saved_quit_ {};
-};
-
-// Spawn attributes giving the child the default SIGINT and SIGQUIT actions and no blocked
-// signals.
-class ChildSignals {
- public:
-  ChildSignals() {
-    posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~ChildSignals() { posix_spawnattr_destroy(&attributes_); }
-  ChildSignals(const ChildSignals&) = delete;
-  ChildSignals& operator=(const ChildSignals&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
-
-void wait_for(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
-  }
-}
-
 }  // namespace
-
-int PosixShell::run(const std::string& command_line) {
-  std::fflush(nullptr);
-  std::vector<std::string> arguments_storage{shell_path_, "-c", command_line};
-  std::vector<char*> arguments = pointers_to(arguments_storage);
-  std::vector<std::string> environment_storage = child_environment();
-  std::vector<char*> environment = pointers_to(environment_storage);
-
-  const InterruptsIgnored interrupts_ignored;
-  const ChildSignals child_signals;
-  pid_t child = 0;
-  const int error = posix_spawn(&child, shell_path_.c_str(), nullptr, child_signals.get(),
-                                arguments.data(), environment.data());
-  if (error != 0) {
-    return error;
-  }
-  wait_for(child);
-  return 0;
-}
 
 Clock& real_clock() {
   static RealClock clock;
   return clock;
-}
-
-Shell& posix_shell() {
-  static PosixShell shell;
-  return shell;
 }
 
 }  // namespace platform

@@ -27,17 +27,20 @@ const char* getenv(const char* name);
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
 
-// Runs the line with /bin/sh and waits: 0 once the shell ran, non-zero when it could not start.
+// Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits: 0 once
+// the shell ran, non-zero when it could not start.
 int system(const char* command_line);
 
 // Shows the framebuffer, then pauses.
 void delay(unsigned milliseconds);
 
-// Waits for one key, no echo; returns at once at end of input. The key is not reported: 0.
+// Waits for one key typed in the window (on the terminal while no window exists), no echo;
+// returns at once at end of the terminal's input. The key is not reported: 0.
 int getch();
 // Clears the text screen and homes the cursor.
 void clrscr();
-// Fixed text to standard output as it is (no conversions), shown at once.
+// Fixed text as it is (no conversions), shown at once: on the text screen in the window, on
+// standard output while no window exists.
 void printf(const char* text);
 // The text and a line end to standard error.
 void print_error(const char* text);

@@ -17,9 +17,10 @@ namespace platform {
 namespace {
 
 enum class Mode {
-  Closed,    // before initgraph, after closegraph or a failed start
+  Closed,    // no window: before initgraph, or after a failed start
   Graphics,  // the window shows the framebuffer
-  Text,      // restorecrtmode: window hidden, graphics ready for setgraphmode
+  Text,      // restorecrtmode: the window shows the text screen, graphics ready for setgraphmode
+  Released,  // closegraph: the window shows the text screen, graphics released
 };
 
 // A stroke font is read the first time a text style asks for it, then kept.
@@ -73,7 +74,7 @@ volatile std::sig_atomic_t quit_requested = 0;
 // Drawing needs a graphics mode installed; without one the process ends as the classic
 // library ends it.
 void require_graphics() {
-  if (state().mode == Mode::Closed) {
+  if (state().mode == Mode::Closed || state().mode == Mode::Released) {
     host().console->write(kNotInitialized);
     host().process_end->exit(255);
   }
@@ -119,6 +120,10 @@ bool graphics_active() {
   return state().mode == Mode::Graphics;
 }
 
+bool window_open() {
+  return state().mode != Mode::Closed;
+}
+
 // Waits come many times a second; the picture goes to the display only when it changed.
 void present_if_graphics() {
   if (graphics_active() && state().picture_changed) {
@@ -129,6 +134,7 @@ void present_if_graphics() {
 
 void note_quit_request() {
   quit_requested = 1;
+  wake_the_wait();
 }
 
 bool quit_pending() {
@@ -136,16 +142,17 @@ bool quit_pending() {
 }
 
 void honour_quit_request() {
-  if (quit_requested == 0 || !graphics_active()) {
+  if (quit_requested == 0 || !window_open()) {
     return;
   }
   quit_requested = 0;
-  if (state().shutdown_handler != nullptr) {
+  if (state().shutdown_handler != nullptr && state().mode != Mode::Released) {
     state().shutdown_handler();
     return;
   }
-  // A program that registered no handler still ends when asked to, as Quit ends it.
+  // Without a handler, or with graphics closed already, the end is what Quit's would be.
   closegraph();
+  host().console->clear_screen();
   host().process_end->exit(0);
 }
 
@@ -153,6 +160,7 @@ void reset_graphics_state() {
   state() = GraphicsState{};
   frame().clear(kBackgroundColour);
   quit_requested = 0;
+  reset_text_screen();
 }
 
 }  // namespace platform
@@ -221,21 +229,23 @@ const char* grapherrormsg(int error_code) {
 }
 
 void closegraph() {
-  if (state().mode != platform::Mode::Closed) {
-    host().display->close();
-    state().mode = platform::Mode::Closed;
+  if (state().mode != platform::Mode::Closed && state().mode != platform::Mode::Released) {
+    state().mode = platform::Mode::Released;
+    platform::show_text_screen(true);
   }
 }
 
 void restorecrtmode() {
   if (state().mode == platform::Mode::Graphics) {
-    host().display->set_visible(false);
     state().mode = platform::Mode::Text;
+    platform::show_text_screen(true);
   }
 }
 
 int getgraphmode() {
-  return state().mode == platform::Mode::Closed ? int{grNoInitGraph} : int{VGAHI};
+  return state().mode == platform::Mode::Closed || state().mode == platform::Mode::Released
+             ? int{grNoInitGraph}
+             : int{VGAHI};
 }
 
 void setgraphmode(int mode) {
@@ -245,7 +255,6 @@ void setgraphmode(int mode) {
     return;
   }
   platform::enter_graphics_mode();
-  host().display->set_visible(true);
   platform::drop_pointer_input();
 }
 

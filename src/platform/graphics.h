@@ -50,10 +50,10 @@ int graphresult();
 // The reason for the last failure, or a fixed text for the code.
 const char* grapherrormsg(int error_code);
 
-void closegraph();            // window closed, graphics released
-void restorecrtmode();        // window hidden, graphics kept ready for setgraphmode
+void closegraph();            // the text screen in the window, graphics released
+void restorecrtmode();        // the text screen in the window, graphics kept for setgraphmode
 int getgraphmode();           // the mode initgraph chose
-void setgraphmode(int mode);  // window shown again, screen blank, defaults in force
+void setgraphmode(int mode);  // graphics again, screen blank, defaults in force
 
 // Drawing calls. With no graphics mode installed each writes
 // "BGI Error: Graphics not initialized (use 'initgraph')" on a line and ends the process (255).

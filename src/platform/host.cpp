@@ -9,8 +9,8 @@ namespace platform {
 namespace {
 
 Host real_host() {
-  return Host{&sdl_display(), &sdl_pointer(), &terminal_console(),
-              &real_clock(),  &posix_shell(), &real_process_end()};
+  return Host{&sdl_display(), &sdl_pointer(),      &screen_console(), &real_clock(),
+              &pty_shell(),   &real_process_end(), &sdl_input()};
 }
 
 // Empty until first asked for, so tests that install fakes never create the real ones.

@@ -18,21 +18,73 @@ struct PointerState {
   int y_px = 0;
 };
 
-struct InputEvent {
-  enum class Kind { Pointer, QuitRequest };
-  Kind kind = Kind::Pointer;
-  PointerState pointer;  // the state after the event (Kind::Pointer)
+// A key typed in the window: a character, or a named key; with the modifiers held.
+struct Key {
+  enum class Name {
+    Character,  // `character` is the key
+    Enter,
+    Tab,
+    Backspace,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Insert,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Function,  // F1 … F12: `function_number`
+  };
+  Name name = Name::Character;
+  char32_t character = 0;
+  int function_number = 0;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
 };
 
-// Where the framebuffer is shown: the SDL window, or nothing in tests.
+// Ctrl+C: the interrupt character in a command's terminal, a quit request anywhere else.
+inline bool is_interrupt_key(const Key& key) {
+  return key.name == Key::Name::Character && key.ctrl &&
+         (key.character == U'c' || key.character == U'C');
+}
+
+struct InputEvent {
+  enum class Kind {
+    Pointer,
+    QuitRequest,
+    Key,
+    Readable,  // the descriptor the wait watched has input (or its end) to read
+  };
+  Kind kind = Kind::Pointer;
+  PointerState pointer;  // the state after the event (Kind::Pointer)
+  Key key;               // Kind::Key
+};
+
+// Where the screen is shown: the SDL window, or nothing in tests. The picture is the graphics
+// framebuffer or the text screen drawn into one.
 class Display {
  public:
   virtual ~Display() = default;
-  // Opens and shows the window; false with the reason when no real display could be had.
+  // Opens and shows the window (once; later calls find it open); false with the reason when no
+  // real display could be had.
   virtual bool open(std::string& reason) = 0;
   virtual void close() = 0;
-  virtual void set_visible(bool visible) = 0;
-  virtual void present(const Framebuffer& frame) = 0;
+  virtual void present(const Framebuffer& picture) = 0;
+  virtual void set_title(const std::string& title) = 0;
+};
+
+// The one wait of the program: input from the window (pointer, keys, quit requests) and, while
+// a command runs, output on its terminal. Quit requests noted by signal handlers wake it.
+class WindowInput {
+ public:
+  virtual ~WindowInput() = default;
+  // The next input, waiting up to timeout_ms for it (watching readable_fd unless it is -1);
+  // nullopt when the time ran out or the wait was woken without input (a signal).
+  virtual std::optional<InputEvent> wait(int timeout_ms, int readable_fd) = 0;
 };
 
 // Pointer input: SDL mouse events, or a script of states in tests.
@@ -41,7 +93,7 @@ class PointingDevice {
   virtual ~PointingDevice() = default;
   // The next input, waiting up to timeout_ms for it; nullopt when none came.
   virtual std::optional<InputEvent> next_event(int timeout_ms) = 0;
-  // Drops input queued so far (it arrived while the window was hidden) and answers the
+  // Drops input queued so far (it arrived in text mode) and answers the
   // state the device is in now.
   virtual PointerState drop_pending() = 0;
   virtual void set_cursor_visible(bool visible) = 0;
@@ -65,8 +117,8 @@ class Clock {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Runs the line with the command interpreter and waits for it: 0 once it ran,
-  // non-zero when it could not be started.
+  // Runs the line with the command interpreter and waits for it: 0 once it ran (whatever the
+  // command's status), non-zero when it could not be started.
   virtual int run(const std::string& command_line) = 0;
 };
 
@@ -83,6 +135,7 @@ struct Host {
   Clock* clock = nullptr;
   Shell* shell = nullptr;
   ProcessEnd* process_end = nullptr;
+  WindowInput* input = nullptr;  // keys and command output for the text screen
 };
 
 // The back-ends in use.

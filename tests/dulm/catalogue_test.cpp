@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "catalogue/catalogue.h"
+#include "platform/graphics.h"
 #include "program_state.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(CatalogueTest, MissingVocExplainsAndEndsWithZero) {
             "set voc=e:\\sb\\voxkit\\voc\\\n"
             "The program will then be able to find the VOC files.\n");
   EXPECT_EQ(fakes.console.key_waits, 1);
-  EXPECT_FALSE(fakes.display.is_open) << "graphics closed before the explanation";
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed before the explanation";
   EXPECT_EQ(num_recs, 0) << "nothing was searched";
 }
 

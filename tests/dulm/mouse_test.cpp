@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mouse/mouse.h"
+#include "platform/graphics.h"
 #include "program_state.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(MouseTest, StartUpWithoutAMouseExplainsAndEndsWithOne) {
                 "This program needs a mouse, and no mouse was found.\nPress any key to halt:"),
             std::string::npos);
   EXPECT_EQ(fakes.console.key_waits, 1);
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
 }
 
 struct WaitCase {

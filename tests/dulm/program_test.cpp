@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "driver/driver.h"
 #include "mouse/mouse.h"
+#include "platform/graphics.h"
 #include "program_state.h"
 #include "selection/selection.h"
 
@@ -34,7 +35,7 @@ TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
   fakes.pointer.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>") << "nothing is written on this path";
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
   EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
   EXPECT_EQ(which_one, -1);
 }
@@ -57,7 +58,7 @@ TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
   fakes.pointer.push_quit();
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>");
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
 }
 
 TEST_F(ProgramTest, FailedGraphicsStartIsReportedWithStatusOne) {
@@ -74,7 +75,7 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
   ScopedEnv no_voc("VOC", std::nullopt);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
-  EXPECT_FALSE(fakes.display.is_open);
+  EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
   EXPECT_GE(fakes.display.presents, 0);
 }
 

@@ -121,7 +121,7 @@ TEST_F(SelectionTest, PlayBeforeAnySelectionPlaysTheFirstName) {
   EXPECT_EQ(click(405, 440), 0);
   ASSERT_EQ(fakes.shell.calls.size(), 1u);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/N0.VOC' /Q");
-  EXPECT_FALSE(fakes.shell.calls[0].window_visible) << "the player runs in text mode";
+  EXPECT_TRUE(fakes.shell.calls[0].text_mode) << "the player runs in text mode";
   EXPECT_EQ(fakes.console.output, "<CLS>");
 }
 
@@ -130,7 +130,7 @@ TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
   click(55, 46 + 15 * 4);
   EXPECT_EQ(click(405, 440), 4);
   EXPECT_EQ(screen().pixels(), fresh) << "name field empty, Play frame black again";
-  EXPECT_TRUE(fakes.display.visible);
+  EXPECT_FALSE(fakes.in_text_mode());
   EXPECT_STREQ(str, "N4.VOC");
   EXPECT_EQ(click(405, 440), 4);
   ASSERT_EQ(fakes.shell.calls.size(), 2u);
@@ -156,7 +156,7 @@ TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
             "\nneed to have VPLAY.EXE in the same directory as DULM.EXE"
             "\nPlease run the README.EXE file for some help.");
   EXPECT_EQ(fakes.console.key_waits, 1);
-  EXPECT_FALSE(fakes.display.visible) << "stays in text mode";
+  EXPECT_TRUE(fakes.in_text_mode()) << "stays in text mode";
 }
 
 struct CommandCase {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real dulm under its own Xvfb with a recording stand-in for the player.
 # Select an item (green flash, name shown), Play (the stand-in gets the path and /Q while the
-# window is hidden; the screen comes back redrawn), then Quit (status 0).
+# window stays mapped; the screen comes back redrawn), then Quit (status 0).
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,7 +54,7 @@ wait_for '[ -s "$RECORD.map" ]' 10 ||
   fail "the player did not run ($(cat "$RECORD.args" 2>/dev/null | tr '\n' ' '))"
 expected=$(printf '%s\n' "$work/voc dir/it's me.voc" "/Q")
 [ "$(cat "$RECORD.args")" = "$expected" ] || fail "player got: $(cat "$RECORD.args")"
-grep -q 'IsUnMapped\|IsUnviewable' "$RECORD.map" || fail "window shown during play: $(cat "$RECORD.map")"
+grep -q 'IsViewable' "$RECORD.map" || fail "window not mapped during play: $(cat "$RECORD.map")"
 
 find_window "$dulm_pid" || fail "window did not come back"
 sleep 0.5

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End to end: the real dulm's text-mode paths (no display, VOC missing, VOC too long) with their
-# exact output and exit statuses, and Ctrl+C (SIGINT) while it waits for a click.
+# End to end: the real dulm's text-mode paths: no display (the terminal, exact output), VOC too
+# long (the text screen, a key in the window) with their exit statuses, and Ctrl+C (SIGINT)
+# while it waits for a click. VOC missing: dulm_text_screen_test.sh.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,32 +30,36 @@ esac
 
 start_xvfb || { echo "FAIL: no Xvfb"; exit 1; }
 
-run_dulm -u VOC SDL_VIDEODRIVER=x11
-[ "$STATUS" -eq 0 ] || fail "VOC missing: status $STATUS"
-expected="Please set an environment variable 'VOC' to your
-path where the Soundblaster *.VOC sound files are.
+# Ends the window's dulm with a command ($2), then checks its status ($3) and that the terminal
+# got nothing; $1 names the case.
+expect_end() {
+  local label=$1 how=$2 expected=$3
+  eval "$how"
+  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "$label: dulm did not end"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "$label: status $status"
+  [ ! -s "$work/out" ] || fail "$label: terminal output [$(cat "$work/out")]"
+}
 
-Example line in the autoexec.bat file or command line:
-set voc=e:\\sb\\voxkit\\voc\\
-The program will then be able to find the VOC files."
-[ "$OUT" = "$expected" ] || fail "VOC missing: output [$OUT]"
-
-run_dulm VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11
-[ "$STATUS" -eq 1 ] || fail "VOC too long: status $STATUS"
-case "$OUT" in
-  *"longer than the 4095 characters"*"Press any key to halt:") ;;
-  *) fail "VOC too long: output [$OUT]" ;;
-esac
+# VOC too long: the message on the text screen in the window, a key typed there ends it.
+(cd "$build" && VOC="$(printf '/%.0s' $(seq 4096))" SDL_VIDEODRIVER=x11 \
+  exec ./dulm </dev/null >"$work/out" 2>&1) &
+pid=$!
+if find_window "$pid"; then
+  wait_for 'shoot "$work/long.png";
+    [ "$(count_colour "$work/long.png" 0 40 639 87 aaaaaa)" -gt 200 ]' 10 ||
+    fail "VOC too long: no message on the text screen"
+  expect_end "VOC too long" 'xdotool key --window "$WID" Return' 1
+else
+  fail "no window for the long VOC run"
+  kill "$pid"
+fi
 
 (cd "$build" && VOC="$work/" SDL_VIDEODRIVER=x11 exec ./dulm </dev/null >"$work/out" 2>&1) &
 pid=$!
 if find_window "$pid"; then
-  kill -INT "$pid"
-  wait_for '! kill -0 "$pid" 2>/dev/null' 10 || fail "Ctrl+C did not end the program"
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "Ctrl+C: status $status"
-  [ ! -s "$work/out" ] || fail "Ctrl+C: output [$(cat "$work/out")]"
+  expect_end "Ctrl+C" 'kill -INT "$pid"' 0
 else
   fail "no window for the Ctrl+C run"
   kill "$pid"

@@ -1,4 +1,5 @@
-// Finding font files: the search order, rejected files passed over, nothing found.
+// Finding data files: the search order (never an absolute installed folder), rejected fonts
+// passed over, nothing found.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::fonts::load_first_font;
 using platform::fonts::load_font_file;
 
 class FontFiles : public ::testing::Test {
@@ -26,18 +28,23 @@ class FontFiles : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
-  std::vector<fs::path> dirs() const { return {root_ / "first", root_ / "second"}; }
+  std::vector<fs::path> paths(const char* name) const {
+    return {root_ / "first" / name, root_ / "second" / name};
+  }
 
   fs::path root_;
   const std::vector<std::uint8_t> litt_ = font_tests::built_font_bytes("LITT.CHR");
 };
 
-TEST_F(FontFiles, SearchesCurrentDirectoryThenProgramThenDataDir) {
-  const auto dirs = platform::fonts::font_search_dirs();
-  ASSERT_EQ(dirs.size(), 3u);
-  EXPECT_EQ(dirs[0], fs::path("."));
-  EXPECT_EQ(dirs[1], fs::canonical("/proc/self/exe").parent_path());
-  EXPECT_EQ(dirs[2], fs::path(DULM_DATA_DIR));
+// An installed program finds its data under its own prefix, so an install or an unpacked package
+// anywhere works; a build tree's programs find theirs in the current directory or beside them.
+TEST_F(FontFiles, SearchesDataFolderBesideBinThenCurrentDirectoryThenProgramFolder) {
+  const fs::path program_dir = fs::canonical("/proc/self/exe").parent_path();
+  const auto paths = platform::fonts::data_file_paths("LITT.CHR");
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths[0], program_dir.parent_path() / "share" / "dulm" / "LITT.CHR");
+  EXPECT_EQ(paths[1], fs::path(".") / "LITT.CHR");
+  EXPECT_EQ(paths[2], program_dir / "LITT.CHR");
 }
 
 TEST_F(FontFiles, FirstFolderHoldingTheFileWins) {
@@ -45,20 +52,20 @@ TEST_F(FontFiles, FirstFolderHoldingTheFileWins) {
   other.name = "MINE";
   write(root_ / "first" / "LITT.CHR", platform::fonts::serialize_stroke_font(other, ""));
   write(root_ / "second" / "LITT.CHR", litt_);
-  EXPECT_EQ(load_font_file("LITT.CHR", dirs())->name, "MINE");
+  EXPECT_EQ(load_first_font(paths("LITT.CHR"))->name, "MINE");
 }
 
 TEST_F(FontFiles, RejectedFileIsPassedOver) {
   write(root_ / "first" / "LITT.CHR", {litt_.begin(), litt_.begin() + 200});
   write(root_ / "second" / "LITT.CHR", litt_);
-  EXPECT_EQ(load_font_file("LITT.CHR", dirs())->name, "LITT");
+  EXPECT_EQ(load_first_font(paths("LITT.CHR"))->name, "LITT");
 }
 
 TEST_F(FontFiles, NothingUsableMeansNoFont) {
   write(root_ / "first" / "LITT.CHR", {litt_.begin(), litt_.begin() + 200});
   fs::create_directories(root_ / "second" / "LITT.CHR");  // a folder, not a file
-  EXPECT_FALSE(load_font_file("LITT.CHR", dirs()));
-  EXPECT_FALSE(load_font_file("TRIP.CHR", dirs()));
+  EXPECT_FALSE(load_first_font(paths("LITT.CHR")));
+  EXPECT_FALSE(load_first_font(paths("TRIP.CHR")));
 }
 
 TEST_F(FontFiles, CurrentDirectoryIsSearched) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "indexed_png.h"
+
 namespace testing_images {
 namespace {
 
@@ -55,33 +57,7 @@ std::string actual_path(const std::string& golden) {
 }  // namespace
 
 bool write_png(const platform::Framebuffer& frame, const std::string& path) {
-  File file = open_file(path, "wb");
-  if (!file) {
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, platform::kScreenWidthPx, platform::kScreenHeightPx, 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; i++) {
-    palette[i] = {platform::kPalette[i].r, platform::kPalette[i].g, platform::kPalette[i].b};
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  png_set_packing(png);
-  for (int row = 0; row < platform::kScreenHeightPx; row++) {
-    png_write_row(png, frame.pixels().data() + row * platform::kScreenWidthPx);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return indexed_png::write(frame, platform::kScreenWidthPx, platform::kScreenHeightPx, path);
 }
 
 std::string compare_with_golden(const platform::Framebuffer& frame, const std::string& path) {

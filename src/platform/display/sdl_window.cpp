@@ -1,20 +1,21 @@
-// The SDL2 window: shows the framebuffer at a whole-number scale and turns SDL input into plain
-// pointer states and quit requests (the real Display and PointingDevice).
+// The SDL2 window: shows the picture at a whole-number scale, turns SDL input into plain
+// pointer states, keys and quit requests, and holds the program's one wait (the real Display,
+// PointingDevice and WindowInput).
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <string>
 
+#include "platform/display/wake.h"
 #include "platform/display/window_geometry.h"
 #include "platform/internal.h"
 
 namespace platform {
 namespace {
-
-constexpr char kWindowTitle[] = "Sound Blaster VOC Player";
 
 // SDL offers these when no display can be reached; they show nothing.
 bool invisible_video_driver(const std::string& name) {
@@ -66,17 +67,97 @@ std::uint16_t buttons_from_mask(std::uint32_t mask) {
   return buttons;
 }
 
+// Keys a terminal sends as sequences of their own; None for keys that come as text.
+Key::Name named_key(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Name::Enter;
+    case SDLK_TAB:
+      return Key::Name::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Name::Backspace;
+    case SDLK_ESCAPE:
+      return Key::Name::Escape;
+    case SDLK_UP:
+      return Key::Name::Up;
+    case SDLK_DOWN:
+      return Key::Name::Down;
+    case SDLK_LEFT:
+      return Key::Name::Left;
+    case SDLK_RIGHT:
+      return Key::Name::Right;
+    case SDLK_INSERT:
+      return Key::Name::Insert;
+    case SDLK_DELETE:
+      return Key::Name::Delete;
+    case SDLK_HOME:
+      return Key::Name::Home;
+    case SDLK_END:
+      return Key::Name::End;
+    case SDLK_PAGEUP:
+      return Key::Name::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::Name::PageDown;
+    default:
+      return sym >= SDLK_F1 && sym <= SDLK_F12 ? Key::Name::Function : Key::Name::Character;
+  }
+}
+
+// Ctrl and the left Alt make a key a combination; the right Alt (AltGr) types characters.
+constexpr std::uint16_t kCombiningModifiers = KMOD_CTRL | KMOD_LALT;
+
+// A key press as a terminal key: named keys, and characters typed with Ctrl or Alt held.
+// Plain characters come as text input instead (they depend on the keyboard layout).
+std::optional<Key> key_from(const SDL_Keysym& keysym) {
+  Key key;
+  key.shift = (keysym.mod & KMOD_SHIFT) != 0;
+  key.alt = (keysym.mod & KMOD_LALT) != 0;
+  key.ctrl = (keysym.mod & KMOD_CTRL) != 0;
+  key.name = named_key(keysym.sym);
+  if (key.name == Key::Name::Function) {
+    key.function_number = keysym.sym - SDLK_F1 + 1;
+    return key;
+  }
+  if (key.name != Key::Name::Character) {
+    return key;
+  }
+  if ((keysym.mod & kCombiningModifiers) != 0 && keysym.sym >= 0x20 && keysym.sym < 0x7F) {
+    key.character = static_cast<char32_t>(keysym.sym);
+    return key;
+  }
+  return std::nullopt;
+}
+
+// The code points of UTF-8 text, as SDL's text input delivers it; malformed bytes are skipped.
+std::deque<Key> keys_from_text(const char* text) {
+  std::deque<Key> keys;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  while (*bytes != 0) {
+    const int length = *bytes < 0x80 ? 1 : *bytes < 0xE0 ? 2 : *bytes < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? *bytes : *bytes & (0x7F >> length);
+    int i = 1;
+    for (; i < length && (bytes[i] & 0xC0) == 0x80; ++i) {
+      code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    if (i == length && (*bytes & 0xC0) != 0x80) {
+      keys.push_back(Key{Key::Name::Character, code});
+    }
+    bytes += i;
+  }
+  return keys;
+}
+
 std::uint32_t argb(const Rgb& colour) {
   return 0xFF000000u | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
 }
 
 // Lives to the end of the process and is not torn down at exit: after the display connection
 // is lost (Xlib then ends the process itself) a teardown would wait for the server forever.
-class SdlWindow final : public Display, public PointingDevice {
+class SdlWindow final : public Display, public PointingDevice, public WindowInput {
  public:
   bool open(std::string& reason) override {
     if (window_ != nullptr) {
-      set_visible(true);
       return true;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C belongs to the console services
@@ -110,18 +191,12 @@ class SdlWindow final : public Display, public PointingDevice {
     window_ = nullptr;
     video_started_ = false;
     picture_uploaded_ = false;
+    pending_keys_.clear();
   }
 
-  void set_visible(bool visible) override {
-    if (window_ == nullptr) {
-      return;
-    }
-    if (visible) {
-      SDL_ShowWindow(window_);
-      SDL_RaiseWindow(window_);  // back from the terminal: take the focus again
-      picture_uploaded_ = false;
-    } else {
-      SDL_HideWindow(window_);
+  void set_title(const std::string& title) override {
+    if (window_ != nullptr) {
+      SDL_SetWindowTitle(window_, title.c_str());
     }
   }
 
@@ -133,28 +208,67 @@ class SdlWindow final : public Display, public PointingDevice {
          std::memcmp(shown_.data(), frame.pixels().data(), shown_.size()) == 0)) {
       return;
     }
-    shown_ = frame.pixels();
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-      argb_[i] = palette_argb_[shown_[i] & 0x0F];
-    }
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidthPx * sizeof(std::uint32_t));
+    const SDL_Rect changed = convert_changed_rows(frame.pixels());
+    SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
+                      kScreenWidthPx * sizeof(std::uint32_t));
     picture_uploaded_ = true;
     redraw();
   }
 
+  // Pointer input for the mouse driver: keys mean nothing in graphics mode, except that
+  // Ctrl+C asks to quit.
   std::optional<InputEvent> next_event(int timeout_ms) override {
-    if (window_ == nullptr) {
-      SDL_Delay(static_cast<std::uint32_t>(std::max(timeout_ms, 0)));
-      return std::nullopt;
+    const std::uint32_t start_ms = SDL_GetTicks();
+    for (;;) {
+      const int remaining_ms = timeout_ms - static_cast<int>(SDL_GetTicks() - start_ms);
+      auto input = wait(std::max(remaining_ms, 0), -1);
+      if (!input || input->kind == InputEvent::Kind::Pointer ||
+          input->kind == InputEvent::Kind::QuitRequest) {
+        return input;
+      }
+      if (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
+        return quit_request();
+      }
+      if (remaining_ms <= 0) {
+        return std::nullopt;
+      }
     }
+  }
+
+  // SDL events and the watched descriptor together: a helper thread watches the descriptor
+  // and the signal wake-up and posts an SDL event, so one SDL wait covers all three.
+  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    if (quit_pending()) {
+      return quit_request();
+    }
+    if (!pending_keys_.empty()) {
+      return take_pending_key();
+    }
+    if (window_ == nullptr) {
+      return wake::wait_without_window(timeout_ms, readable_fd);
+    }
+    if (readable_fd >= 0 && wake::readable_now(readable_fd)) {
+      return InputEvent{InputEvent::Kind::Readable, {}, {}};
+    }
+    const wake::Watch watch(readable_fd);
     const std::uint32_t start_ms = SDL_GetTicks();
     for (;;) {
       const int remaining_ms = timeout_ms - static_cast<int>(SDL_GetTicks() - start_ms);
       SDL_Event event;
-      const int got =
-          remaining_ms > 0 ? SDL_WaitEventTimeout(&event, remaining_ms) : SDL_PollEvent(&event);
+      const int got = timeout_ms < 0     ? SDL_WaitEvent(&event)
+                      : remaining_ms > 0 ? SDL_WaitEventTimeout(&event, remaining_ms)
+                                         : SDL_PollEvent(&event);
       if (got == 0) {
         return std::nullopt;
+      }
+      if (wake::is_wake_event(event)) {
+        if (quit_pending()) {
+          return quit_request();
+        }
+        if (wake::is_readable_event(event, readable_fd)) {
+          return InputEvent{InputEvent::Kind::Readable, {}, {}};
+        }
+        return std::nullopt;  // woken by a signal that asked for nothing
       }
       if (auto input = translate(event)) {
         return input;
@@ -163,6 +277,7 @@ class SdlWindow final : public Display, public PointingDevice {
   }
 
   PointerState drop_pending() override {
+    pending_keys_.clear();
     if (window_ != nullptr) {
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
@@ -188,7 +303,7 @@ class SdlWindow final : public Display, public PointingDevice {
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int scale = display::first_scale(desktop.w, desktop.h);
     window_ =
-        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
     if (window_ != nullptr) {
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -203,7 +318,30 @@ class SdlWindow final : public Display, public PointingDevice {
     }
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
+    SDL_StartTextInput();
+    wake::start();
     return true;
+  }
+
+  // Palette lookups and the upload only for the rows that differ from the picture shown (a
+  // blinking cursor changes two of them); the band of rows that changed.
+  SDL_Rect convert_changed_rows(const Framebuffer::Pixels& pixels) {
+    int first = kScreenHeightPx;
+    int last = -1;
+    for (int row = 0; row < kScreenHeightPx; ++row) {
+      const std::size_t start = std::size_t(row) * kScreenWidthPx;
+      if (picture_uploaded_ &&
+          std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
+        continue;
+      }
+      for (std::size_t i = start; i < start + kScreenWidthPx; ++i) {
+        shown_[i] = pixels[i];
+        argb_[i] = palette_argb_[pixels[i] & 0x0F];
+      }
+      first = std::min(first, row);
+      last = row;
+    }
+    return SDL_Rect{0, first, kScreenWidthPx, last - first + 1};
   }
 
   display::Letterbox layout() const {
@@ -243,12 +381,18 @@ class SdlWindow final : public Display, public PointingDevice {
     pointer_.y_px = pixel.y_px;
   }
 
-  InputEvent pointer_event() const { return InputEvent{InputEvent::Kind::Pointer, pointer_}; }
+  InputEvent pointer_event() const { return InputEvent{InputEvent::Kind::Pointer, pointer_, {}}; }
 
-  static InputEvent quit_request() { return InputEvent{InputEvent::Kind::QuitRequest, {}}; }
+  static InputEvent quit_request() { return InputEvent{InputEvent::Kind::QuitRequest, {}, {}}; }
 
-  // The one place where SDL events become input for the mouse driver. Window events are dealt
-  // with here and give no input.
+  InputEvent take_pending_key() {
+    const InputEvent input{InputEvent::Kind::Key, pointer_, pending_keys_.front()};
+    pending_keys_.pop_front();
+    return input;
+  }
+
+  // The one place where SDL events become input. Window events are dealt with here and give
+  // no input.
   std::optional<InputEvent> translate(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
@@ -266,6 +410,8 @@ class SdlWindow final : public Display, public PointingDevice {
         return pointer_event();
       case SDL_KEYDOWN:
         return key_pressed(event.key);
+      case SDL_TEXTINPUT:
+        return text_typed(event.text);
       case SDL_WINDOWEVENT:
         return window_changed(event.window);
       default:
@@ -275,13 +421,28 @@ class SdlWindow final : public Display, public PointingDevice {
 
   std::optional<InputEvent> key_pressed(const SDL_KeyboardEvent& key) {
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-    if (key.keysym.sym == SDLK_RETURN && alt && key.repeat == 0) {
-      toggle_full_screen();
-    } else if (key.keysym.sym == SDLK_c && ctrl) {
-      return quit_request();
+    if (key.keysym.sym == SDLK_RETURN && alt) {
+      if (key.repeat == 0) {
+        toggle_full_screen();
+      }
+      return std::nullopt;
+    }
+    if (const auto typed = key_from(key.keysym)) {
+      return InputEvent{InputEvent::Kind::Key, pointer_, *typed};
     }
     return std::nullopt;
+  }
+
+  // Text typed with Ctrl or Alt held came as a key combination already.
+  std::optional<InputEvent> text_typed(const SDL_TextInputEvent& text) {
+    if ((SDL_GetModState() & kCombiningModifiers) != 0) {
+      return std::nullopt;
+    }
+    pending_keys_ = keys_from_text(text.text);
+    if (pending_keys_.empty()) {
+      return std::nullopt;
+    }
+    return take_pending_key();
   }
 
   std::optional<InputEvent> window_changed(const SDL_WindowEvent& change) {
@@ -315,6 +476,7 @@ class SdlWindow final : public Display, public PointingDevice {
   bool picture_uploaded_ = false;
   bool cursor_visible_ = false;
   PointerState pointer_;
+  std::deque<Key> pending_keys_;  // the rest of a text input event's characters
   const std::array<std::uint32_t, 16> palette_argb_ = palette_in_argb();
   Framebuffer::Pixels shown_{};
   std::array<std::uint32_t, std::size_t{kScreenWidthPx} * kScreenHeightPx> argb_{};
@@ -331,6 +493,9 @@ Display& sdl_display() {
   return window();
 }
 PointingDevice& sdl_pointer() {
+  return window();
+}
+WindowInput& sdl_input() {
   return window();
 }
 

@@ -1,6 +1,10 @@
-// The fakes of every host seam: scripted pointer input, recorded output, virtual time,
-// recorded command lines, and a process end that throws.
+// The fakes of every host seam: scripted pointer and window input, recorded output, virtual
+// time, recorded command lines, and a process end that throws.
 #include "platform/fakes/fakes.h"
+
+#include <poll.h>
+
+#include "platform/internal.h"
 
 namespace platform::fakes {
 
@@ -10,21 +14,53 @@ bool FakeDisplay::open(std::string& reason) {
     return false;
   }
   is_open = true;
-  visible = true;
   return true;
 }
 
 void FakeDisplay::close() {
   is_open = false;
-  visible = false;
 }
 
-void FakeDisplay::set_visible(bool visible_now) {
-  visible = visible_now;
-}
-
-void FakeDisplay::present(const Framebuffer& /*frame*/) {
+void FakeDisplay::present(const Framebuffer& /*picture*/) {
   ++presents;
+}
+
+void FakeDisplay::set_title(const std::string& title_now) {
+  titles.push_back(title_now);
+}
+
+std::optional<InputEvent> FakeInput::wait(int timeout_ms, int readable_fd) {
+  if (!script.empty()) {
+    const InputEvent event = script.front();
+    script.pop_front();
+    return event;
+  }
+  if (readable_fd >= 0) {
+    pollfd one{readable_fd, POLLIN, 0};
+    if (poll(&one, 1, timeout_ms) > 0) {
+      return InputEvent{InputEvent::Kind::Readable, {}, {}};
+    }
+    return std::nullopt;
+  }
+  if (idle_answers == 0) {
+    throw ScriptExhausted{};
+  }
+  --idle_answers;
+  return std::nullopt;
+}
+
+void FakeInput::push_key(Key key) {
+  script.push_back(InputEvent{InputEvent::Kind::Key, {}, key});
+}
+
+void FakeInput::type(std::u32string_view text) {
+  for (const char32_t c : text) {
+    push_key(Key{Key::Name::Character, c});
+  }
+}
+
+void FakeInput::push_quit() {
+  script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
 }
 
 std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
@@ -54,7 +90,7 @@ void FakePointer::set_cursor_visible(bool visible) {
 }
 
 void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
-  script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}});
+  script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}, {}});
 }
 
 void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
@@ -63,7 +99,7 @@ void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
 }
 
 void FakePointer::push_quit() {
-  script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}});
+  script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
 }
 
 void FakeConsole::write(std::string_view text) {
@@ -87,7 +123,7 @@ void FakeClock::sleep_ms(int milliseconds) {
 }
 
 int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.visible});
+  calls.push_back(Call{command_line, display_.is_open, window_open() && !graphics_active()});
   return result;
 }
 
@@ -108,9 +144,13 @@ void FakeHost::remove_pointer() {
   install();
 }
 
+bool FakeHost::in_text_mode() const {
+  return window_open() && !graphics_active();
+}
+
 void FakeHost::install() {
   install_host(Host{&display, pointer_present_ ? &pointer : nullptr, &console, &clock, &shell,
-                    &process_end});
+                    &process_end, &input});
 }
 
 }  // namespace platform::fakes

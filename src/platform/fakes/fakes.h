@@ -3,7 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -22,14 +24,30 @@ class FakeDisplay : public Display {
  public:
   bool open(std::string& reason) override;
   void close() override;
-  void set_visible(bool visible) override;
-  void present(const Framebuffer& frame) override;
+  void present(const Framebuffer& picture) override;
+  void set_title(const std::string& title_now) override;
 
   bool open_succeeds = true;
   std::string open_failure_reason = "no display";
   bool is_open = false;
-  bool visible = false;
   int presents = 0;
+  std::vector<std::string> titles;  // every title set, in order
+};
+
+// Window input for the text screen. Each scripted event is answered by one wait; when the
+// script is empty, a wait watching a descriptor polls it for real (a test's pseudo-terminal),
+// any other wait answers that nothing came, and after idle_answers such answers it throws
+// ScriptExhausted.
+class FakeInput : public WindowInput {
+ public:
+  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override;
+
+  void push_key(Key key);
+  void type(std::u32string_view text);  // one character key each
+  void push_quit();
+
+  std::deque<InputEvent> script;
+  int idle_answers = 100;
 };
 
 // Each scripted event is answered by one next_event call; when the script is empty, the next
@@ -76,7 +94,8 @@ class FakeShell : public Shell {
 
   struct Call {
     std::string command_line;
-    bool window_visible;  // the display's visibility while the command ran
+    bool window_open;  // while the command ran
+    bool text_mode;    // the window showed the text screen
   };
   std::vector<Call> calls;
   int result = 0;
@@ -100,6 +119,8 @@ class FakeHost {
 
   // Takes the pointing device away: interrupt 0x33 then has no handler.
   void remove_pointer();
+  // The window shows the text screen (restorecrtmode or closegraph).
+  bool in_text_mode() const;
 
   FakeDisplay display;
   FakePointer pointer;
@@ -107,6 +128,7 @@ class FakeHost {
   FakeClock clock;
   FakeShell shell{display};
   FakeProcessEnd process_end;
+  FakeInput input;
 
  private:
   void install();

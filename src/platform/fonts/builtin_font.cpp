@@ -136,6 +136,11 @@ int clamp_size(int size) {
 
 }  // namespace
 
+const std::uint8_t* builtin_glyph_rows(unsigned char code) {
+  const int index = code - kFirstCode;
+  return index >= 0 && index < kGlyphCount ? kGlyphs[index] : nullptr;
+}
+
 int builtin_text_width(int size, std::string_view text) {
   return static_cast<int>(text.size()) * kCellPx * clamp_size(size);
 }

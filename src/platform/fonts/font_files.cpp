@@ -1,4 +1,5 @@
-// Finding and reading the stroke-font files: current directory, beside the program, data dir.
+// Finding our data files (installed data folder, current directory, beside the program) and
+// reading the stroke-font files among them.
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -26,21 +27,23 @@ std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::
 
 }  // namespace
 
-std::vector<std::filesystem::path> font_search_dirs() {
-  std::vector<std::filesystem::path> dirs{"."};
+std::vector<std::filesystem::path> data_file_paths(const std::string& file_name) {
+  std::vector<std::filesystem::path> paths;
   std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto program_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
   if (!error) {
-    dirs.push_back(program.parent_path());
+    paths.push_back((program_dir / DULM_DATA_FROM_PROGRAM / file_name).lexically_normal());
   }
-  dirs.emplace_back(DULM_DATA_DIR);
-  return dirs;
+  paths.push_back(std::filesystem::path(".") / file_name);
+  if (!error) {
+    paths.push_back(program_dir / file_name);
+  }
+  return paths;
 }
 
-std::optional<StrokeFont> load_font_file(const std::string& file_name,
-                                         std::span<const std::filesystem::path> dirs) {
-  for (const auto& dir : dirs) {
-    if (const auto bytes = read_small_file(dir / file_name)) {
+std::optional<StrokeFont> load_first_font(std::span<const std::filesystem::path> paths) {
+  for (const auto& path : paths) {
+    if (const auto bytes = read_small_file(path)) {
       if (auto font = parse_stroke_font(*bytes)) {
         return font;
       }
@@ -50,7 +53,7 @@ std::optional<StrokeFont> load_font_file(const std::string& file_name,
 }
 
 std::optional<StrokeFont> load_font_file(const std::string& file_name) {
-  return load_font_file(file_name, font_search_dirs());
+  return load_first_font(data_file_paths(file_name));
 }
 
 }  // namespace platform::fonts

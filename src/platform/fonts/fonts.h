@@ -60,14 +60,17 @@ int stroke_text_height(const StrokeFont& font, int size);
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);
+// The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126.
+const std::uint8_t* builtin_glyph_rows(unsigned char code);
 
-// Reads a font file by its name ("TRIP.CHR"): from the current directory, then beside the
-// executable, then from the installed data directory. nullopt when none is found or usable.
+// Where one of our data files may be, best first: the installed data folder relative to the
+// program (../share/dulm beside bin/), the current directory, then the program's own folder (a
+// build tree keeps its data beside the programs). Any file name: fonts, and other data.
+std::vector<std::filesystem::path> data_file_paths(const std::string& file_name);
+// Reads a font file by its name ("TRIP.CHR") from the first of data_file_paths that holds a
+// usable one; nullopt when none does.
 std::optional<StrokeFont> load_font_file(const std::string& file_name);
-// The folders load_font_file searches, in that order.
-std::vector<std::filesystem::path> font_search_dirs();
-// The first usable file of that name in the given folders; a rejected file is passed over.
-std::optional<StrokeFont> load_font_file(const std::string& file_name,
-                                         std::span<const std::filesystem::path> dirs);
+// The first usable font file of the given paths; a rejected file is passed over.
+std::optional<StrokeFont> load_first_font(std::span<const std::filesystem::path> paths);
 
 }  // namespace platform::fonts

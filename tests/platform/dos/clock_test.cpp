@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/internal.h"
-#include "platform/posix_host.h"
 
 namespace {
 

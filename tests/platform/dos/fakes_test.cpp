@@ -48,9 +48,9 @@ TEST(FakeDisplay, OpensOrFailsWithTheChosenReason) {
   platform::fakes::FakeDisplay display;
   std::string reason;
   EXPECT_TRUE(display.open(reason));
-  EXPECT_TRUE(display.is_open && display.visible);
+  EXPECT_TRUE(display.is_open);
   display.close();
-  EXPECT_FALSE(display.is_open || display.visible);
+  EXPECT_FALSE(display.is_open);
 
   display.open_succeeds = false;
   display.open_failure_reason = "no screen here";
@@ -67,7 +67,6 @@ TEST(FakeHost, ServesTheDosCallsWhileInstalled) {
   dos::getch();
   dos::delay(400);
   fakes.shell.result = 5;
-  fakes.display.visible = false;
   EXPECT_EQ(dos::system("vplay 'a.voc' /Q"), 5);
 
   EXPECT_EQ(fakes.console.output, "Press any key<CLS>");
@@ -76,7 +75,8 @@ TEST(FakeHost, ServesTheDosCallsWhileInstalled) {
   EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
   ASSERT_EQ(fakes.shell.calls.size(), 1U);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay 'a.voc' /Q");
-  EXPECT_FALSE(fakes.shell.calls[0].window_visible);
+  EXPECT_FALSE(fakes.shell.calls[0].window_open);
+  EXPECT_FALSE(fakes.shell.calls[0].text_mode);
   try {
     dos::exit(3);
   } catch (const platform::fakes::ProcessExit& exit) {

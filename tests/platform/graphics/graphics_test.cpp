@@ -56,7 +56,6 @@ TEST_F(GraphicsTest, StartOpensTheWindowInSixteenColourVga) {
   EXPECT_EQ(mode, VGAHI);
   EXPECT_EQ(getgraphmode(), VGAHI);
   EXPECT_TRUE(host.display.is_open);
-  EXPECT_TRUE(host.display.visible);
   EXPECT_TRUE(graphics_active());
 }
 
@@ -131,24 +130,29 @@ TEST_F(GraphicsTest, DrawingAfterClosegraphEndsTheProcessWith255) {
 struct ModeStep {
   std::string name;
   std::function<void()> call;
-  bool open, visible, active;
+  bool text_shown, graphics;
 };
 
-TEST_F(GraphicsTest, ModeChangesShowHideAndCloseTheWindow) {
+// The window stays open throughout: text mode is the text screen in it.
+TEST_F(GraphicsTest, ModeChangesSwitchTheWindowBetweenGraphicsAndTheTextScreen) {
   const ModeStep steps[] = {
-      {"initgraph", [this] { start(); }, true, true, true},
-      {"restorecrtmode", [] { restorecrtmode(); }, true, false, false},
-      {"restorecrtmode again", [] { restorecrtmode(); }, true, false, false},
-      {"setgraphmode", [] { setgraphmode(getgraphmode()); }, true, true, true},
-      {"closegraph", [] { closegraph(); }, false, false, false},
-      {"closegraph again", [] { closegraph(); }, false, false, false},
-      {"initgraph again", [this] { start(); }, true, true, true},
+      {"initgraph", [this] { start(); }, false, true},
+      {"restorecrtmode", [] { restorecrtmode(); }, true, false},
+      {"restorecrtmode again", [] { restorecrtmode(); }, true, false},
+      {"setgraphmode", [] { setgraphmode(getgraphmode()); }, false, true},
+      {"closegraph", [] { closegraph(); }, true, false},
+      {"closegraph again", [] { closegraph(); }, true, false},
+      {"initgraph again", [this] { start(); }, false, true},
   };
   for (const ModeStep& step : steps) {
+    const int presents_before = host.display.presents;
     step.call();
-    EXPECT_EQ(host.display.is_open, step.open) << step.name;
-    EXPECT_EQ(host.display.visible, step.visible) << step.name;
-    EXPECT_EQ(graphics_active(), step.active) << step.name;
+    EXPECT_TRUE(host.display.is_open) << step.name;
+    EXPECT_EQ(window_open() && !graphics_active(), step.text_shown) << step.name;
+    EXPECT_EQ(graphics_active(), step.graphics) << step.name;
+    if (step.text_shown && step.name.find("again") == std::string::npos) {
+      EXPECT_GT(host.display.presents, presents_before) << step.name << " shows the text screen";
+    }
   }
 }
 
@@ -165,11 +169,12 @@ TEST_F(GraphicsTest, TheFramebufferIsShownOnlyWhenTheProgramWaitsInGraphicsMode)
   present_if_graphics();
   EXPECT_EQ(host.display.presents, 2);
   restorecrtmode();
+  EXPECT_EQ(host.display.presents, 3) << "the text screen";
   present_if_graphics();
-  EXPECT_EQ(host.display.presents, 2);
+  EXPECT_EQ(host.display.presents, 3);
   setgraphmode(getgraphmode());
   present_if_graphics();
-  EXPECT_EQ(host.display.presents, 3) << "the blank screen is shown again";
+  EXPECT_EQ(host.display.presents, 4) << "the blank screen is shown again";
 }
 
 TEST_F(GraphicsTest, SetgraphmodeWithAnotherModeIsRefused) {

@@ -30,10 +30,10 @@ struct ScriptedPointer : PointingDevice {
   void set_cursor_visible(bool visible) override { cursor_calls.push_back(visible); }
 
   void push(std::uint16_t buttons, int x_px, int y_px) {
-    script.push_back(InputEvent{InputEvent::Kind::Pointer, {buttons, x_px, y_px}});
+    script.push_back(InputEvent{InputEvent::Kind::Pointer, {buttons, x_px, y_px}, {}});
   }
   void push_nothing() { script.push_back(std::nullopt); }
-  void push_quit() { script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}}); }
+  void push_quit() { script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}}); }
 
   std::deque<std::optional<InputEvent>> script;
   std::vector<int> waits_ms;

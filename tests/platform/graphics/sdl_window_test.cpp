@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/internal.h"
 
@@ -26,6 +31,13 @@ class SdlWindowTest : public ::testing::Test {
   void TearDown() override { sdl_display().close(); }
 
   static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+  static void push_text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    push(event);
+  }
 
   static void push_button(Uint32 type, Uint8 button, int x, int y) {
     SDL_Event event{};
@@ -133,13 +145,89 @@ TEST_F(SdlWindowTest, WindowEventsAreHandledAndGiveNoInput) {
   EXPECT_FALSE(next().has_value());
 }
 
-TEST_F(SdlWindowTest, InputQueuedWhileHiddenIsDroppedWhenShownAgain) {
-  sdl_display().set_visible(false);
+TEST_F(SdlWindowTest, InputQueuedInTextModeIsDroppedOnTheWayBack) {
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 100);
-  sdl_display().set_visible(true);
+  push_text("abc");
   EXPECT_EQ(sdl_pointer().drop_pending().buttons, 0);
   EXPECT_FALSE(next().has_value());
+  EXPECT_FALSE(sdl_input().wait(20, -1).has_value());
+}
+
+// Named keys and Ctrl or Alt combinations come as key presses; characters as text input, in
+// whatever layout the keyboard has.
+TEST_F(SdlWindowTest, KeysBecomeTerminalKeys) {
+  struct Case {
+    const char* label;
+    SDL_Keycode sym;
+    Uint16 mod;
+    Key expected;
+  };
+  const Case cases[] = {
+      {"up", SDLK_UP, KMOD_NONE, Key{Key::Name::Up}},
+      {"shift+tab", SDLK_TAB, KMOD_LSHIFT, Key{Key::Name::Tab, 0, 0, true}},
+      {"F5", SDLK_F5, KMOD_NONE, Key{Key::Name::Function, 0, 5}},
+      {"enter", SDLK_RETURN, KMOD_NONE, Key{Key::Name::Enter}},
+      {"ctrl+c", SDLK_c, KMOD_LCTRL, Key{Key::Name::Character, U'c', 0, false, false, true}},
+      {"alt+x", SDLK_x, KMOD_LALT, Key{Key::Name::Character, U'x', 0, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = c.sym;
+    event.key.keysym.mod = c.mod;
+    push(event);
+    const auto input = sdl_input().wait(100, -1);
+    ASSERT_TRUE(input.has_value()) << c.label;
+    ASSERT_EQ(input->kind, InputEvent::Kind::Key) << c.label;
+    EXPECT_EQ(input->key.name, c.expected.name) << c.label;
+    EXPECT_EQ(input->key.character, c.expected.character) << c.label;
+    EXPECT_EQ(input->key.function_number, c.expected.function_number) << c.label;
+    EXPECT_EQ(input->key.shift, c.expected.shift) << c.label;
+    EXPECT_EQ(input->key.alt, c.expected.alt) << c.label;
+    EXPECT_EQ(input->key.ctrl, c.expected.ctrl) << c.label;
+  }
+}
+
+TEST_F(SdlWindowTest, TextInputGivesOneKeyACharacter) {
+  push_text("a\xC3\xA9\xE2\x94\x80");  // a, e acute, a box-drawing line
+  for (const char32_t expected : {U'a', U'\u00E9', U'\u2500'}) {
+    const auto input = sdl_input().wait(100, -1);
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->kind, InputEvent::Kind::Key);
+    EXPECT_EQ(input->key.character, expected);
+  }
+}
+
+// In graphics mode keys mean nothing, but Ctrl+C asks to quit.
+TEST_F(SdlWindowTest, PointerWaitSkipsKeysButCtrlCQuits) {
+  push_text("q");
+  EXPECT_FALSE(next().has_value());
+  SDL_Event ctrl_c{};
+  ctrl_c.type = SDL_KEYDOWN;
+  ctrl_c.key.keysym.sym = SDLK_c;
+  ctrl_c.key.keysym.mod = KMOD_RCTRL;
+  push(ctrl_c);
+  const auto input = next();
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(input->kind, InputEvent::Kind::QuitRequest);
+}
+
+// The one wait sees a command's output while it waits for window input.
+TEST_F(SdlWindowTest, WaitWakesWhenTheWatchedDescriptorBecomesReadable) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_FALSE(sdl_input().wait(20, ends[0]).has_value());
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+  });
+  const auto input = sdl_input().wait(10'000, ends[0]);
+  writer.join();
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(input->kind, InputEvent::Kind::Readable);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(SdlWindowTest, WaitingWithNothingQueuedAnswersNothing) {

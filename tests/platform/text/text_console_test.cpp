@@ -1,0 +1,70 @@
+// The console on the text screen, through the fakes: text and clearing land in the cells, the
+// key wait takes a key typed in the window, and a quit request there ends as Quit does.
+#include <gtest/gtest.h>
+
+#include "platform/fakes/fakes.h"
+#include "platform/graphics.h"
+#include "platform/internal.h"
+#include "platform/text/text_screen.h"
+
+namespace platform {
+namespace {
+
+using fakes::FakeHost;
+using fakes::ProcessExit;
+
+class TextConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+    closegraph();  // the window stays, showing the text screen
+  }
+
+  FakeHost fakes;
+};
+
+TEST_F(TextConsoleTest, TextGoesToTheScreenWithLineEndsAsTheOldConsoleHadThem) {
+  const int presents_before = fakes.display.presents;
+  screen_console().write("first\nsecond");
+  EXPECT_EQ(text_screen().row_text(0), "first");
+  EXPECT_EQ(text_screen().row_text(1), "second");
+  EXPECT_GT(fakes.display.presents, presents_before) << "shown at once";
+  screen_console().clear_screen();
+  EXPECT_EQ(text_screen().row_text(0), "");
+  EXPECT_EQ(text_screen().cursor(), (text::CellPosition{0, 0}));
+}
+
+TEST_F(TextConsoleTest, TheKeyWaitTakesAKeyTypedInTheWindowAndNothingElse) {
+  fakes.input.script.push_back(InputEvent{InputEvent::Kind::Pointer, {1, 5, 5}, {}});
+  fakes.input.type(U"x");
+  fakes.input.type(U"y");
+  screen_console().wait_key();
+  ASSERT_EQ(fakes.input.script.size(), 1u) << "one key taken, the pointer passed over";
+}
+
+TEST_F(TextConsoleTest, AQuitRequestOrCtrlCInTheKeyWaitEndsWithZeroOnAClearedScreen) {
+  Key ctrl_c;
+  ctrl_c.character = U'c';
+  ctrl_c.ctrl = true;
+  for (const bool by_key : {false, true}) {
+    screen_console().write("Press any key to halt:");
+    if (by_key) {
+      fakes.input.push_key(ctrl_c);
+    } else {
+      fakes.input.push_quit();
+    }
+    try {
+      screen_console().wait_key();
+      ADD_FAILURE() << "the key wait returned";
+    } catch (const ProcessExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(fakes.console.output, "<CLS>") << "cleared through the console in use";
+    fakes.console.output.clear();
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,294 @@
+// The text screen: bytes become cells, keys become what a terminal sends, only changed cells
+// are drawn; its font file and the built-in fallback.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/text/text_font.h"
+#include "platform/text/text_screen.h"
+
+namespace platform::text {
+namespace {
+
+// 'A' as a frame of its cell, and U+3042 as a 16-pixel glyph with its outer columns set.
+constexpr char kTinyFont[] =
+    "0041:FF818181818181818181818181818181FF\n"  // 17 rows: malformed, skipped
+    "0041:FF8181818181818181818181818181FF\n"
+    "3042:80018001800180018001800180018001800180018001800180018001800180018001\n"
+    "3042:8001800180018001800180018001800180018001800180018001800180018001\n"
+    "FFFD:00000000000000000000000000000000\n";
+
+// A case's label as a test name: letters and digits, the rest '_'.
+std::string test_name(const char* label) {
+  std::string name;
+  for (const char c : std::string(label)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
+
+TextFont tiny_font() {
+  return *TextFont::from_hex(kTinyFont);
+}
+
+struct WriteCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> rows;  // the first rows, top first
+  CellPosition cursor;
+};
+
+std::string repeated(char c, int times) {
+  return std::string(static_cast<std::size_t>(times), c);
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) {
+    text += "line " + std::to_string(line) + (line < count ? "\r\n" : "");
+  }
+  return text;
+}
+
+const WriteCase kWriteCases[] = {
+    {"plain text", "hello", {"hello"}, {0, 5}},
+    {"a line end returns the carriage only with CR", "ab\ncd\r\nef", {"ab", "  cd", "ef"}, {2, 2}},
+    {"carriage return overwrites", "abc\rX", {"Xbc"}, {0, 1}},
+    {"backspace moves back", "abc\bX", {"abX"}, {0, 3}},
+    {"wraps at column 80", repeated('x', 85), {repeated('x', 80), "xxxxx"}, {1, 5}},
+    {"the 26th line scrolls the first away", numbered_lines(26), {"line 2", "line 3"}, {24, 7}},
+    {"clearing sequences", "junk\x1b[2J\x1b[Hok", {"ok"}, {0, 2}},
+    {"UTF-8 Latin and box drawing",
+     "\xc3\xa9\xc5\x91\xe2\x94\x80",
+     {"\xc3\xa9\xc5\x91\xe2\x94\x80"},
+     {0, 3}},
+};
+
+class TextScreenWriteTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(TextScreenWriteTest, BytesBecomeCells) {
+  TextScreen screen(tiny_font());
+  screen.write(GetParam().bytes);
+  for (std::size_t row = 0; row < GetParam().rows.size(); ++row) {
+    EXPECT_EQ(screen.row_text(static_cast<int>(row)), GetParam().rows[row]) << "row " << row;
+  }
+  EXPECT_EQ(screen.cursor(), GetParam().cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextScreenWriteTest, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return test_name(info.param.label); });
+
+TEST(TextScreen, ColoursAreOurPaletteNumbers) {
+  TextScreen screen(tiny_font());
+  // default; red; bold blue (brightened); reverse; a 256-colour orange; bright background
+  screen.write("d\x1b[31mr\x1b[1;34mb\x1b[0;7mv\x1b[0;38;5;208mo\x1b[0;103my");
+  struct Expected {
+    std::uint8_t foreground, background;
+  };
+  const Expected expected[] = {{7, 0}, {4, 0}, {9, 0}, {0, 7}, {6, 0}, {7, 14}};
+  for (int column = 0; column < 6; ++column) {
+    const Cell cell = screen.cell({0, column});
+    EXPECT_EQ(cell.foreground, expected[column].foreground) << "column " << column;
+    EXPECT_EQ(cell.background, expected[column].background) << "column " << column;
+  }
+}
+
+TEST(TextScreen, AWideCharacterTakesTwoCellsAndIsDrawnAcrossThem) {
+  TextScreen screen(tiny_font());
+  screen.write("\xe3\x81\x82!");  // U+3042, then '!'
+  EXPECT_EQ(screen.cell({0, 0}).code, U'\u3042');
+  EXPECT_EQ(screen.cell({0, 0}).width, 2);
+  EXPECT_EQ(screen.cell({0, 1}).code, Cell::kWideContinuation);
+  EXPECT_EQ(screen.cell({0, 2}).code, U'!');
+  EXPECT_EQ(screen.cursor(), (CellPosition{0, 3}));
+  screen.render(false);
+  const Framebuffer& picture = screen.picture();
+  EXPECT_EQ(picture.at(0, kTopPx + 5), kDefaultForeground) << "left column of the glyph";
+  EXPECT_EQ(picture.at(15, kTopPx + 5), kDefaultForeground) << "right column, second cell";
+  EXPECT_EQ(picture.at(8, kTopPx + 5), kDefaultBackground);
+}
+
+int differing_pixels(const Framebuffer& a, const Framebuffer& b, int& lowest_x, int& highest_x) {
+  int count = 0;
+  lowest_x = kScreenWidthPx;
+  highest_x = -1;
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    for (int x = 0; x < kScreenWidthPx; ++x) {
+      if (a.at(x, y) != b.at(x, y)) {
+        ++count;
+        lowest_x = std::min(lowest_x, x);
+        highest_x = std::max(highest_x, x);
+      }
+    }
+  }
+  return count;
+}
+
+TEST(TextScreen, DrawsOnlyTheCellsThatChanged) {
+  TextScreen screen(tiny_font());
+  EXPECT_TRUE(screen.render(true)) << "the first drawing draws every cell";
+  EXPECT_FALSE(screen.render(true)) << "nothing changed";
+  screen.write("A");
+  const Framebuffer before = screen.picture();
+  EXPECT_TRUE(screen.render(true));
+  int lowest_x = 0;
+  int highest_x = 0;
+  EXPECT_GT(differing_pixels(before, screen.picture(), lowest_x, highest_x), 0);
+  EXPECT_EQ(lowest_x, 0);
+  EXPECT_EQ(highest_x, 15) << "the 'A' cell and the cursor's new cell only";
+  EXPECT_FALSE(screen.render(true));
+}
+
+TEST(TextScreen, TheScreenSitsCentredWithBlackBarsAndTheCursorBlinks) {
+  TextScreen screen(tiny_font());
+  screen.write("\x1b[47m\x1b[2J");  // every cell light grey
+  screen.render(false);
+  const Framebuffer& picture = screen.picture();
+  EXPECT_EQ(picture.at(0, kTopPx - 1), 0) << "bar above";
+  EXPECT_EQ(picture.at(639, kTopPx), 7);
+  EXPECT_EQ(picture.at(639, kTopPx + 399), 7);
+  EXPECT_EQ(picture.at(0, kTopPx + 400), 0) << "bar below";
+  screen.write("\x1b[0m\x1b[2J\x1b[H");
+  screen.render(true);
+  EXPECT_EQ(picture.at(3, kTopPx + 15), kDefaultForeground) << "cursor line, blink on";
+  EXPECT_EQ(picture.at(3, kTopPx + 13), kDefaultBackground);
+  screen.render(false);
+  EXPECT_EQ(picture.at(3, kTopPx + 15), kDefaultBackground) << "blink off";
+  screen.write("\x1b[?25l");
+  screen.render(true);
+  EXPECT_EQ(picture.at(3, kTopPx + 15), kDefaultBackground) << "a hidden cursor stays hidden";
+}
+
+TEST(TextScreen, ClearResetsTextColoursAndModes) {
+  TextScreen screen(tiny_font());
+  screen.write("\x1b[31;44mtext\x1b[?25l");
+  screen.clear();
+  EXPECT_EQ(screen.row_text(0), "");
+  EXPECT_EQ(screen.cursor(), (CellPosition{0, 0}));
+  EXPECT_TRUE(screen.cursor_visible());
+  screen.write("x");
+  EXPECT_EQ(screen.cell({0, 0}).foreground, kDefaultForeground);
+  EXPECT_EQ(screen.cell({0, 0}).background, kDefaultBackground);
+}
+
+struct KeyCase {
+  const char* label;
+  Key key;
+  std::string bytes;
+};
+
+Key named(Key::Name name) {
+  Key key;
+  key.name = name;
+  return key;
+}
+
+Key character(char32_t c, bool ctrl = false, bool alt = false) {
+  Key key;
+  key.character = c;
+  key.ctrl = ctrl;
+  key.alt = alt;
+  return key;
+}
+
+Key function(int number) {
+  Key key = named(Key::Name::Function);
+  key.function_number = number;
+  return key;
+}
+
+const KeyCase kKeyCases[] = {
+    {"letter", character(U'q'), "q"},
+    {"e acute as UTF-8", character(U'\u00E9'), "\xc3\xa9"},
+    {"Ctrl+C is the interrupt character", character(U'c', true), "\x03"},
+    {"Ctrl+D", character(U'd', true), "\x04"},
+    {"Alt+x", character(U'x', false, true), "\x1bx"},
+    {"Enter", named(Key::Name::Enter), "\r"},
+    {"Backspace", named(Key::Name::Backspace), "\x7f"},
+    {"Tab", named(Key::Name::Tab), "\t"},
+    {"Escape", named(Key::Name::Escape), "\x1b"},
+    {"Up", named(Key::Name::Up), "\x1b[A"},
+    {"Left", named(Key::Name::Left), "\x1b[D"},
+    {"Home", named(Key::Name::Home), "\x1b[H"},
+    {"Delete", named(Key::Name::Delete), "\x1b[3~"},
+    {"PageDown", named(Key::Name::PageDown), "\x1b[6~"},
+    {"F1", function(1), "\x1bOP"},
+    {"F5", function(5), "\x1b[15~"},
+    {"F12", function(12), "\x1b[24~"},
+};
+
+class TextScreenKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(TextScreenKeyTest, KeysBecomeTheBytesATerminalSends) {
+  TextScreen screen(tiny_font());
+  std::string sent;
+  screen.set_key_output([&](std::string_view bytes) { sent += bytes; });
+  screen.send_key(GetParam().key);
+  EXPECT_EQ(sent, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextScreenKeyTest, testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return test_name(info.param.label); });
+
+TEST(TextScreen, TheCursorKeysFollowTheApplicationMode) {
+  TextScreen screen(tiny_font());
+  std::string sent;
+  screen.set_key_output([&](std::string_view bytes) { sent += bytes; });
+  screen.write("\x1b[?1h");  // what full-screen programs switch on
+  screen.send_key(named(Key::Name::Up));
+  EXPECT_EQ(sent, "\x1bOA");
+}
+
+TEST(TextFont, HexLinesNarrowWideAndMalformed) {
+  const auto narrow = parse_hex_line("0041:0000000018242442427E424242420000");
+  ASSERT_TRUE(narrow.has_value());
+  EXPECT_EQ(narrow->code, U'A');
+  EXPECT_EQ(narrow->glyph.width_px, 8);
+  EXPECT_EQ(narrow->glyph.rows[4], 0x18);
+  const auto wide = parse_hex_line(std::string("3042:") + std::string(64, 'F') + "\r");
+  ASSERT_TRUE(wide.has_value());
+  EXPECT_EQ(wide->glyph.width_px, 16);
+  EXPECT_EQ(wide->glyph.rows[15], 0xFFFF);
+  for (const char* bad :
+       {"", "0041", "0041:00", "XYZ:0000000018242442427E424242420000",
+        "110000:0000000018242442427E424242420000", "0041:0000000018242442427E42424242000G"}) {
+    EXPECT_FALSE(parse_hex_line(bad).has_value()) << bad;
+  }
+  EXPECT_FALSE(TextFont::from_hex("not a font\n").has_value());
+}
+
+TEST(TextFont, MissingCharactersFallBackToTheReplacementGlyph) {
+  const TextFont font = tiny_font();
+  EXPECT_EQ(font.glyph_or_replacement(U'A'), font.find(U'A'));
+  EXPECT_EQ(font.glyph_or_replacement(U'Z'), font.find(U'\uFFFD'));
+}
+
+TEST(TextFont, TheBuiltInFontIsTheEightByEightFontDoubledInHeight) {
+  const TextFont font = TextFont::builtin();
+  const Glyph* a = font.find(U'A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->width_px, 8);
+  for (std::size_t row = 0; row < 16; row += 2) {
+    EXPECT_EQ(a->rows[row], a->rows[row + 1]) << row;
+  }
+  EXPECT_NE(font.glyph_or_replacement(U'\u2500'), nullptr) << "'?' stands in";
+}
+
+// The file made at build time from GNU Unifont, found in the build folder (the tests' current
+// directory) like the stroke fonts.
+TEST(TextFont, TheBuiltFontCoversTheRangesTheScreenNeeds) {
+  const TextFont font = load_text_font();
+  for (const char32_t code : {U'A', U'~', U'\u00E9', U'\u00FF', U'\u0150', U'\u017F', U'\u2500',
+                              U'\u257F', U'\u2588', U'\u259F', U'\uFFFD'}) {
+    const Glyph* glyph = font.find(code);
+    ASSERT_NE(glyph, nullptr) << std::hex << static_cast<unsigned>(code);
+    EXPECT_EQ(glyph->width_px, 8) << std::hex << static_cast<unsigned>(code);
+  }
+  ASSERT_NE(font.find(U'\u3042'), nullptr);
+  EXPECT_EQ(font.find(U'\u3042')->width_px, 16) << "a wide character's glyph";
+}
+
+}  // namespace
+}  // namespace platform::text
