@@ -86,40 +86,40 @@ VocBuilder::VocBuilder(HeaderFields header) {
 
 VocBuilder& VocBuilder::sound(std::uint8_t time_constant, std::uint8_t codec,
                               std::span<const std::uint8_t> data) {
-  return block(1, fields({time_constant, codec}, data));
+  return block(voc::BlockType::sound, fields({time_constant, codec}, data));
 }
 
 VocBuilder& VocBuilder::continuation(std::span<const std::uint8_t> data) {
-  return block(2, data);
+  return block(voc::BlockType::continuation, data);
 }
 
 VocBuilder& VocBuilder::silence(std::uint16_t periods_less_one, std::uint8_t time_constant) {
   Bytes payload;
   put16(payload, periods_less_one);
   payload.push_back(time_constant);
-  return block(3, payload);
+  return block(voc::BlockType::silence, payload);
 }
 
 VocBuilder& VocBuilder::marker(std::uint16_t value) {
   Bytes payload;
   put16(payload, value);
-  return block(4, payload);
+  return block(voc::BlockType::marker, payload);
 }
 
 VocBuilder& VocBuilder::text(std::string_view text) {
   Bytes payload(text.begin(), text.end());
   payload.push_back(0);
-  return block(5, payload);
+  return block(voc::BlockType::text, payload);
 }
 
 VocBuilder& VocBuilder::repeat_start(std::uint16_t count) {
   Bytes payload;
   put16(payload, count);
-  return block(6, payload);
+  return block(voc::BlockType::repeat_start, payload);
 }
 
 VocBuilder& VocBuilder::repeat_end() {
-  return block(7, {});
+  return block(voc::BlockType::repeat_end, {});
 }
 
 VocBuilder& VocBuilder::extended(std::uint16_t time_constant16, std::uint8_t codec,
@@ -128,7 +128,7 @@ VocBuilder& VocBuilder::extended(std::uint16_t time_constant16, std::uint8_t cod
   put16(payload, time_constant16);
   payload.push_back(codec);
   payload.push_back(mode);
-  return block(8, payload);
+  return block(voc::BlockType::extended, payload);
 }
 
 VocBuilder& VocBuilder::sound_new(std::uint32_t rate_hz, std::uint8_t bits, std::uint8_t channels,
@@ -140,7 +140,12 @@ VocBuilder& VocBuilder::sound_new(std::uint32_t rate_hz, std::uint8_t bits, std:
   put16(payload, codec);
   put32(payload, 0);
   payload.insert(payload.end(), data.begin(), data.end());
-  return block(9, payload);
+  return block(voc::BlockType::new_sound, payload);
+}
+
+VocBuilder& VocBuilder::block(voc::BlockType type, std::span<const std::uint8_t> payload,
+                              std::optional<std::uint32_t> declared_length) {
+  return block(static_cast<std::uint8_t>(type), payload, declared_length);
 }
 
 VocBuilder& VocBuilder::block(std::uint8_t type, std::span<const std::uint8_t> payload,
@@ -158,7 +163,7 @@ VocBuilder& VocBuilder::raw(std::span<const std::uint8_t> bytes) {
 }
 
 VocBuilder& VocBuilder::terminator() {
-  bytes_.push_back(0);
+  bytes_.push_back(static_cast<std::uint8_t>(voc::BlockType::terminator));
   return *this;
 }
 
@@ -169,6 +174,15 @@ bool VocBuilder::save(const std::string& path) const {
   }
   const bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
   return std::fclose(file) == 0 && written;
+}
+
+VocBuilder low_rate_voice_file() {
+  VocBuilder voc;
+  voc.sound_new(8000, 8, 1, 0, Bytes(7, 0x90));
+  for (int i = 0; i < 20; ++i) {
+    voc.sound_new(1, 8, i % 2 ? 2 : 1, 0, Bytes(7, 0x90));
+  }
+  return voc;
 }
 
 Bytes encode(voc::Codec codec, std::span<const std::int16_t> samples, unsigned channels,

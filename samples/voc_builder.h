@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "voc/block_walker.h"
 #include "voc/codecs.h"
 
 namespace vplay::samples {
@@ -36,7 +37,10 @@ class VocBuilder {
   VocBuilder& extended(std::uint16_t time_constant16, std::uint8_t codec, std::uint8_t mode);
   VocBuilder& sound_new(std::uint32_t rate_hz, std::uint8_t bits, std::uint8_t channels,
                         std::uint16_t codec, std::span<const std::uint8_t> data);
-  // Any block: type, payload; `declared_length` overrides the length field.
+  // Any block: type, payload; `declared_length` overrides the length field. A raw type byte
+  // makes unknown types too.
+  VocBuilder& block(voc::BlockType type, std::span<const std::uint8_t> payload,
+                    std::optional<std::uint32_t> declared_length = std::nullopt);
   VocBuilder& block(std::uint8_t type, std::span<const std::uint8_t> payload,
                     std::optional<std::uint32_t> declared_length = std::nullopt);
   VocBuilder& raw(std::span<const std::uint8_t> bytes);
@@ -49,6 +53,11 @@ class VocBuilder {
  private:
   Bytes bytes_;
 };
+
+// A first block of 7 frames at 8000 Hz, then twenty blocks at 1 Hz alternating mono (7
+// frames) and stereo (3 frames): 509 bytes that make 800,007 frames at 8000 Hz, for the test
+// and the benchmarks of conversions between extreme rates.
+VocBuilder low_rate_voice_file();
 
 // Encodes interleaved signed 16-bit samples to a codec's bytes. The ADPCM and G.711 codecs are
 // encoded greedily through the decoder itself: each byte is the one whose decoded samples come

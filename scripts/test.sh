@@ -19,7 +19,7 @@ fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | so
 seed() {
   case $1 in
     font_fuzzer) echo build/*.CHR ;;
-    voc_fuzzer) echo build/samples/*.VOC ;;
+    voc_fuzzer | wav_fuzzer) echo build/samples/*.VOC ;;
   esac
 }
 for name in $fuzzers; do

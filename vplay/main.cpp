@@ -1,4 +1,5 @@
-// vplay: plays a voice file, or writes it as WAV; the command line and its exit statuses.
+// vplay: plays voice files, writes one as WAV or lists their blocks; the command line and its
+// exit statuses.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       return 0;
     case Command::Action::write_wav:
       return vplay::app::write_wav(*command);
+    case Command::Action::info:
+      return vplay::app::list_files(*command);
     case Command::Action::play:
       break;
   }

@@ -1,5 +1,6 @@
-// Writes a large voice file for the benchmark: a sound block and continuations of noise in
-// one codec (8-bit PCM or 4-bit ADPCM), so every byte is real sample data.
+// Writes the voice files of the peer comparison: a large one of a sound block and
+// continuations of noise in one codec (8-bit PCM or 4-bit ADPCM), so every byte is real
+// sample data; or the small low-rate file whose conversion is costly for naive resamplers.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,10 +9,13 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_big_voc pcm8|adpcm4 MEGABYTES OUT\n");
+    std::fprintf(stderr, "usage: make_big_voc pcm8|adpcm4|lowrate MEGABYTES OUT\n");
     return 1;
   }
   const std::string codec = argv[1];
+  if (codec == "lowrate") {
+    return vplay::samples::low_rate_voice_file().save(argv[3]) ? 0 : 1;
+  }
   const std::size_t total_bytes = std::strtoull(argv[2], nullptr, 10) << 20;
   const std::uint8_t codec_value = codec == "adpcm4" ? 1 : 0;
   constexpr std::size_t kBlockBytes = (16 << 20) - 16;  // under the 24-bit block length

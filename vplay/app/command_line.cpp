@@ -1,6 +1,9 @@
-// Parsing of vplay's arguments. Switches ignore case and are matched whole, so no path is ever
-// taken for one.
+// Parsing of vplay's arguments with getopt_long, in order, so that "/Q" (any case) among the
+// files is the quiet switch and everything after "--" is a file; and the one fixed form that
+// dulm runs.
 #include "app/command_line.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,72 +11,125 @@
 namespace vplay::app {
 namespace {
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+constexpr int kNonOption = 1;  // what getopt_long returns for a file with "-" in optstring
+
+bool is_slash_q(std::string_view arg) {
+  return arg.size() == 2 && arg[0] == '/' &&
+         std::tolower(static_cast<unsigned char>(arg[1])) == 'q';
 }
 
-bool is_switch(std::string_view arg, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(),
-                     [arg](std::string_view name) { return same_ignoring_case(arg, name); });
-}
+// Gathers the arguments as getopt_long wants them: argv[0], then mutable C strings.
+class Arguments {
+ public:
+  explicit Arguments(std::span<const std::string_view> args) {
+    strings_.emplace_back("vplay");
+    strings_.insert(strings_.end(), args.begin(), args.end());
+    for (std::string& s : strings_) {
+      pointers_.push_back(s.data());
+    }
+    pointers_.push_back(nullptr);
+  }
+  int count() const { return static_cast<int>(strings_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
 
 }  // namespace
 
 std::optional<Command> parse_command_line(std::span<const std::string_view> args,
                                           std::string& error) {
-  Command command;
-  bool file_given = false;
-  bool options_done = false;
-  const auto take_file = [&](std::string_view arg) {
-    if (file_given) {
-      error = "more than one file given";
-      return false;
-    }
-    command.file = arg;
-    file_given = true;
-    return true;
+  static const option kLongOptions[] = {
+      {"quiet", no_argument, nullptr, 'q'},   {"wav", required_argument, nullptr, 'w'},
+      {"info", no_argument, nullptr, 'i'},    {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0},
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (options_done) {
-      if (!take_file(arg)) {
+  Command command;
+  // The form dulm runs, "vplay FILE /Q": FILE is a file whatever it starts with, since the
+  // directory and name it is made of may start with "-".
+  if (args.size() == 2 && is_slash_q(args[1])) {
+    command.files.emplace_back(args[0]);
+    command.quiet = true;
+    return command;
+  }
+  Arguments arguments(args);
+  bool wav = false;
+  bool info = false;
+  optind = 0;  // a fresh scan on every call
+  opterr = 0;  // our own messages
+  for (;;) {
+    const int option =
+        getopt_long(arguments.count(), arguments.argv(), "-:qQw:ihV", kLongOptions, nullptr);
+    if (option == -1) {
+      break;
+    }
+    const std::string given = arguments.argv()[optind - 1];
+    switch (option) {
+      case kNonOption:
+        if (is_slash_q(optarg)) {
+          command.quiet = true;
+        } else {
+          command.files.emplace_back(optarg);
+        }
+        break;
+      case 'q':
+      case 'Q':
+        command.quiet = true;
+        break;
+      case 'w':
+        wav = true;
+        command.wav_path = optarg;
+        break;
+      case 'i':
+        info = true;
+        break;
+      case 'h':
+        command.action = Command::Action::help;
+        return command;
+      case 'V':
+        command.action = Command::Action::version;
+        return command;
+      case ':':
+        error = "option " + given + " needs an output file";
         return std::nullopt;
-      }
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (is_switch(arg, {"/q", "-q"})) {
-      command.quiet = true;
-    } else if (is_switch(arg, {"--help", "-h"})) {
-      command.action = Command::Action::help;
-      return command;
-    } else if (is_switch(arg, {"--version"})) {
-      command.action = Command::Action::version;
-      return command;
-    } else if (is_switch(arg, {"--wav"})) {
-      if (i + 1 == args.size()) {
-        error = "--wav needs an output file";
+      default:
+        error = "unknown option " + (optopt ? std::string("-") + char(optopt) : given);
         return std::nullopt;
-      }
-      command.action = Command::Action::write_wav;
-      command.wav_path = args[++i];
-    } else if (!take_file(arg)) {  // anything else names the file, "-name.voc" too
-      return std::nullopt;
     }
   }
-  if (!file_given) {
+  for (int i = optind; i < arguments.count(); ++i) {
+    command.files.emplace_back(arguments.argv()[i]);  // after "--"
+  }
+  if (command.files.empty()) {
     error = "no file given";
     return std::nullopt;
   }
+  if (wav && info) {
+    error = "--wav and --info cannot be combined";
+    return std::nullopt;
+  }
+  if (wav && command.files.size() != 1) {
+    error = "--wav takes exactly one file";
+    return std::nullopt;
+  }
+  command.action = wav    ? Command::Action::write_wav
+                   : info ? Command::Action::info
+                          : Command::Action::play;
   return command;
 }
 
 std::string_view usage_text() {
-  return "usage: vplay FILE [/Q]        play a voice file (/Q or -q: quiet)\n"
-         "       vplay --wav OUT FILE  write it as a 16-bit WAV file\n"
-         "       vplay --help | --version\n"
+  return "usage: vplay [-q] FILE... [/Q]   play voice files one after another\n"
+         "       vplay -w OUT FILE         write a voice file as 16-bit WAV (OUT - : standard\n"
+         "                                 output)\n"
+         "       vplay -i FILE...          list the blocks of voice files\n"
+         "       vplay -h | -V             this help, the version\n"
+         "  -q, --quiet, /Q   print nothing but errors\n"
+         "  -w, --wav OUT     write WAV instead of playing\n"
+         "  -i, --info        list the header and every block, play nothing\n"
+         "  FILE - is standard input; -- ends the options\n"
          "exit status: 0 played, 1 usage, 2 bad or unreadable file, 3 no audio device,\n"
          "             4 output file not written\n";
 }

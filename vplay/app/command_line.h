@@ -1,18 +1,20 @@
-// The command line: `vplay FILE [/Q]`, `vplay --wav OUT FILE`, `--help`, `--version`.
+// The command line: `vplay [-q] FILE... [/Q]`, `vplay -w OUT FILE`, `vplay -i FILE...`,
+// `--help`, `--version`, parsed as its peers parse theirs.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vplay::app {
 
 struct Command {
-  enum class Action { play, write_wav, help, version };
+  enum class Action { play, write_wav, info, help, version };
   Action action = Action::play;
-  std::string file;
-  std::string wav_path;
+  std::vector<std::string> files;  // "-": standard input
+  std::string wav_path;            // "-": standard output
   bool quiet = false;
 };
 

@@ -2,22 +2,42 @@
 #include "app/file_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "console/terminal.h"
+
 namespace vplay::app {
+namespace {
+
+// A call interrupted by a signal is made again, unless the signal asked to stop.
+bool try_again(int error) {
+  return error == EINTR && !console::StopSignals::requested();
+}
+
+}  // namespace
 
 FileReader::~FileReader() {
-  if (fd_ >= 0) {
+  if (owns_fd_) {
     ::close(fd_);
   }
 }
 
 bool FileReader::open(const std::string& path, std::string& reason) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standard_input = path == "-";
+  if (standard_input) {
+    fd_ = STDIN_FILENO;
+  } else {
+    do {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a FIFO waits here for its writer
+    } while (fd_ < 0 && try_again(errno));
+    owns_fd_ = fd_ >= 0;
+  }
   struct stat info {};
   if (fd_ < 0 || fstat(fd_, &info) != 0) {
     reason = std::strerror(errno);
@@ -27,19 +47,43 @@ bool FileReader::open(const std::string& path, std::string& reason) {
     reason = std::strerror(EISDIR);
     return false;
   }
-  if (S_ISREG(info.st_mode)) {
+  identity_ = {info.st_dev, info.st_ino};
+  if (S_ISREG(info.st_mode) && !standard_input) {
     size_ = static_cast<std::uint64_t>(info.st_size);
   }
   return true;
 }
 
+bool FileReader::wait_readable() const {
+  // A pipe may keep a read waiting for ever: the wait also watches the stop signals, so that
+  // one arriving just before the read still ends it.
+  std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {console::StopSignals::wake_fd(), POLLIN, 0}}};
+  while (!console::StopSignals::requested()) {
+    const int ready = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, -1);
+    if (ready > 0 && fds[0].revents != 0) {
+      return true;
+    }
+    if (ready > 0 && fds[1].revents != 0) {
+      console::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
+    }
+    if (ready < 0 && errno != EINTR) {
+      return true;  // the read tells what is wrong
+    }
+  }
+  return false;
+}
+
 std::size_t FileReader::read(std::uint8_t* dst, std::size_t n) {
+  if (!size_ && !wait_readable()) {
+    failed_ = true;
+    return 0;
+  }
   for (;;) {
     const ssize_t got = ::read(fd_, dst, n);
     if (got >= 0) {
       return static_cast<std::size_t>(got);
     }
-    if (errno != EINTR) {
+    if (!try_again(errno)) {
       failed_ = true;
       return 0;
     }

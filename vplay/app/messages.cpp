@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/report.h"
+#include "console/terminal.h"
 
 namespace vplay::app {
 
@@ -16,6 +17,9 @@ Messages::Messages(std::string_view file, bool quiet, bool show_blocks)
       progress_allowed_(!quiet && isatty(STDOUT_FILENO)) {}
 
 void Messages::error_about(std::string_view path, std::string_view what) {
+  if (console::StopSignals::requested()) {
+    return;  // what failed was cut short by the signal that ends the player
+  }
   clear_progress();
   std::fflush(stdout);
   const std::string name = console::printable(path);

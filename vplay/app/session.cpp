@@ -2,15 +2,19 @@
 // chunk from the decoder.
 #include "app/session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/file_reader.h"
+#include "app/info.h"
 #include "app/messages.h"
 #include "console/report.h"
 #include "console/terminal.h"
 #include "output/audio_device.h"
+#include "output/output_file.h"
 #include "output/wav_writer.h"
 #include "voc/decoder.h"
 #include "voc/scan.h"
@@ -20,8 +24,10 @@ namespace {
 
 constexpr std::size_t kPlayChunkFrames = 1024;  // small, so the queue stays short
 constexpr std::size_t kWavChunkFrames = 16384;
-constexpr double kQueueAheadSeconds = 0.25;  // decoded ahead of what is heard
-constexpr int kPollMs = 10;
+// The queue is filled to the first mark, then left to drain to the second before it is filled
+// again, so playback wakes a few times a second.
+constexpr double kQueueAheadSeconds = 0.5;
+constexpr double kRefillSeconds = 0.25;
 constexpr double kProgressEverySeconds = 0.1;
 
 // An open voice file and its first decoded frames.
@@ -30,14 +36,19 @@ class Source {
   Source(Messages& messages, bool loop_endless, std::size_t chunk_frames)
       : messages_(messages), loop_endless_(loop_endless), frames_(2 * chunk_frames) {}
 
-  // Opens the file (scanning it first when asked) and checks the header; an exit status on
-  // failure.
-  std::optional<int> open(const std::string& path, bool scan) {
+  // Opens the file; an exit status on failure.
+  std::optional<int> open(const std::string& path) {
     std::string reason;
     if (!reader_.open(path, reason)) {
       messages_.error(reason);
       return kBadFile;
     }
+    return std::nullopt;
+  }
+
+  // Scans the file first when asked (where it can seek), then checks the header; an exit
+  // status on failure.
+  std::optional<int> begin(bool scan) {
     if (scan) {
       summary_ = voc::scan(reader_, loop_endless_);
     }
@@ -68,6 +79,7 @@ class Source {
   std::size_t count() const { return count_; }
   voc::StreamFormat format() const { return decoder_->format(); }
   const std::optional<voc::Summary>& summary() const { return summary_; }
+  FileReader& reader() { return reader_; }
   // After the last chunk: reports an error that cut the file short; true if there was one.
   bool report_error() const {
     const voc::Fault fault = decoder_->error();
@@ -88,23 +100,48 @@ class Source {
   std::size_t count_ = 0;
 };
 
+// Suspends with the terminal restored on SIGTSTP, and takes keys again once continued.
+void follow_job_control(console::Terminal& terminal, bool& want_keys) {
+  bool resumed = console::StopSignals::take_continue();
+  if (console::StopSignals::take_suspend()) {
+    want_keys = want_keys || terminal.in_key_mode();
+    terminal.restore();
+    // Returns once continued, or at once where the job may not stop (an orphaned process
+    // group, as under a shell without job control): keys are taken again either way.
+    console::StopSignals::suspend_now();
+    resumed = true;
+  }
+  if (resumed && want_keys) {
+    terminal.enter_key_mode();  // in the foreground only
+  }
+}
+
 class Playback {
  public:
   Playback(Messages& messages, Source& source, output::AudioDevice& device,
-           console::Terminal& terminal)
-      : messages_(messages), source_(source), device_(device), terminal_(terminal) {}
+           console::Terminal& terminal, bool& want_keys)
+      : messages_(messages),
+        source_(source),
+        device_(device),
+        terminal_(terminal),
+        want_keys_(want_keys) {}
 
   // Plays to the end or until stopped; false when a chunk could not be queued.
   bool run() {
     std::string error;
-    if (!device_.queue(source_.frames(), source_.count(), source_.format(), error)) {
+    device_.start();
+    if (!queue_chunk(error)) {
       return fail(error);
     }
-    device_.start();
-    while (wait_while_queued(kQueueAheadSeconds) && source_.next() > 0) {
-      if (!device_.queue(source_.frames(), source_.count(), source_.format(), error)) {
-        return fail(error);
+    bool more = true;
+    while (more && !stopped_) {
+      while (more && !stopped_ && device_.queued_seconds() < kQueueAheadSeconds) {
+        more = source_.next() > 0;
+        if (more && !queue_chunk(error)) {
+          return fail(error);
+        }
       }
+      wait_while_queued(kRefillSeconds);
     }
     if (stopped_) {
       device_.clear();
@@ -118,15 +155,45 @@ class Playback {
     return true;
   }
 
+  bool stopped_by_key() const { return key_pressed_; }
+
  private:
-  // Waits while more than `seconds` of audio are queued; false when stopped meanwhile.
-  bool wait_while_queued(double seconds) {
-    while (!stopped_ && device_.queued_seconds() > seconds) {
-      stopped_ = terminal_.wait_key(kPollMs) || console::StopSignals::requested();
+  // Queues the decoded chunk. Frames of a rate far below the device's are queued a few at a
+  // time, waiting between them, so that their converted audio never piles up in the queue.
+  bool queue_chunk(std::string& error) {
+    const voc::StreamFormat format = source_.format();
+    const std::size_t piece = std::max<std::size_t>(
+        1, std::size_t{kPlayChunkFrames} * format.rate_hz / device_.rate_hz());
+    const std::size_t count = source_.count();
+    for (std::size_t done = 0; done < count && !stopped_; done += piece) {
+      const std::size_t frames = std::min(piece, count - done);
+      if (!device_.queue(source_.frames() + done * format.channels, frames, format, error)) {
+        return false;
+      }
+      if (done + frames < count) {
+        wait_while_queued(kQueueAheadSeconds);
+      }
+    }
+    return true;
+  }
+
+  // Sleeps on the terminal while more than `seconds` of audio are queued, waking for a key, a
+  // signal or the next progress line.
+  void wait_while_queued(double seconds) {
+    while (!stopped_) {
+      const double queued = device_.queued_seconds();
+      if (queued <= seconds) {
+        return;
+      }
+      double wait = queued - seconds;
+      if (messages_.shows_progress()) {
+        wait = std::min(wait, kProgressEverySeconds);
+      }
+      key_pressed_ = terminal_.wait_key(static_cast<int>(std::ceil(wait * 1000)));
+      follow_job_control(terminal_, want_keys_);
+      stopped_ = key_pressed_ || console::StopSignals::requested();
       show_progress(false);
     }
-    stopped_ = stopped_ || console::StopSignals::requested();
-    return !stopped_;
   }
 
   void show_progress(bool at_end) {
@@ -150,21 +217,27 @@ class Playback {
   Source& source_;
   output::AudioDevice& device_;
   console::Terminal& terminal_;
+  bool& want_keys_;
   bool stopped_ = false;
+  bool key_pressed_ = false;
   double shown_seconds_ = -1;
 };
 
-}  // namespace
+struct PlayResult {
+  int status = kPlayed;
+  bool stop_all = false;  // a key or a signal stopped playback
+};
 
-int play(const Command& command) {
-  console::StopSignals::install();
-  Messages messages(command.file, command.quiet, true);
+PlayResult play_file(const std::string& file, bool quiet, bool keys, console::Terminal& terminal,
+                     bool& want_keys) {
+  Messages messages(file, quiet, true);
   // Keys can stop an endless repeat only when standard input is a terminal.
-  console::Terminal terminal;
-  const bool keys = console::Terminal::keys_available();
   Source source(messages, keys, kPlayChunkFrames);
-  if (const auto status = source.open(command.file, true)) {
-    return *status;
+  if (const auto status = source.open(file)) {
+    return {*status};
+  }
+  if (const auto status = source.begin(true)) {
+    return {*status};
   }
   // The scan tells the format of the first frames, so the device opens and the line on what
   // is played comes before any text block is shown. Without it the first chunk tells.
@@ -172,7 +245,7 @@ int play(const Command& command) {
   const bool scanned = summary && summary->first_frames;
   if (!scanned) {
     if (const auto status = source.start()) {
-      return *status;
+      return {*status};
     }
   }
   const voc::StreamFormat first_frames = scanned ? *summary->first_frames : source.format();
@@ -180,61 +253,126 @@ int play(const Command& command) {
   std::string reason;
   if (!device.open(first_frames, reason)) {
     messages.error("no audio device: " + reason);
-    return kNoAudioDevice;
+    return {kNoAudioDevice, true};
   }
-  messages.info(console::describe_playback(command.file, summary, first_frames));
-  if (scanned) {
-    if (const auto status = source.start()) {
-      return *status;
-    }
-  }
-  if (keys && terminal.enter_key_mode()) {
+  messages.info(console::describe_playback(file, summary, first_frames));
+  if (keys && (terminal.in_key_mode() || terminal.enter_key_mode())) {
+    want_keys = true;
     messages.info("Press any key to stop");
   }
-  const bool played = Playback(messages, source, device, terminal).run();
+  if (scanned) {
+    if (const auto status = source.start()) {
+      return {*status};
+    }
+  }
+  Playback playback(messages, source, device, terminal, want_keys);
+  const bool played = playback.run();
   device.close();
-  terminal.restore();
   messages.end_progress();
+  const bool stop_all = playback.stopped_by_key() || console::StopSignals::requested();
+  return {played && !source.report_error() ? kPlayed : kBadFile, stop_all};
+}
+
+// Ends the process by the stop signal, when one came.
+void stop_if_asked(output::OutputFile& file) {
+  if (console::StopSignals::requested()) {
+    file.abandon();
+    console::StopSignals::reraise();
+  }
+}
+
+}  // namespace
+
+int play(const Command& command) {
+  console::Terminal terminal;
+  const bool reads_standard_input =
+      std::find(command.files.begin(), command.files.end(), "-") != command.files.end();
+  const bool keys = !reads_standard_input && console::Terminal::keys_available();
+  // Suspending needs care only when the terminal is in key mode.
+  console::StopSignals::install(keys);
+  bool want_keys = false;
+  int status = kPlayed;
+  for (const std::string& file : command.files) {
+    const PlayResult result = play_file(file, command.quiet, keys, terminal, want_keys);
+    if (status == kPlayed) {
+      status = result.status;
+    }
+    if (result.stop_all || console::StopSignals::requested()) {
+      break;
+    }
+  }
+  terminal.restore();
   if (console::StopSignals::requested()) {
     console::StopSignals::reraise();
   }
-  return played && !source.report_error() ? kPlayed : kBadFile;
+  return status;
 }
 
 int write_wav(const Command& command) {
-  console::StopSignals::install();
-  Messages messages(command.file, command.quiet, false);
+  console::StopSignals::install(false);
+  const std::string& file = command.files.front();
+  Messages messages(file, command.quiet, false);
   Source source(messages, false, kWavChunkFrames);
-  if (const auto status = source.open(command.file, false)) {
-    return *status;
+  output::OutputFile out({console::StopSignals::requested, console::StopSignals::wake_fd()});
+  // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
+  const auto failed = [&](int status, const std::string& path, const std::string& error) {
+    stop_if_asked(out);
+    if (!error.empty()) {
+      messages.error_about(path, error);
+    }
+    out.abandon();
+    return status;
+  };
+  if (const auto status = source.open(file)) {
+    return failed(*status, file, "");
   }
-  if (const auto status = source.start()) {
-    return *status;
-  }
-  output::WavWriter wav;
   std::string error;
-  if (!wav.open(command.wav_path, source.format(), error)) {
-    messages.error_about(command.wav_path, error);
-    return kOutputNotWritten;
+  if (!out.open(command.wav_path, source.reader().identity(), error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
+  }
+  // A stream's header declares the frames the scan counts at the first rate.
+  const bool stream = !out.can_rewrite_start();
+  if (const auto status = source.begin(stream)) {
+    return failed(*status, file, "");
+  }
+  const auto& summary = source.summary();
+  const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
+  if (const auto status = source.start()) {
+    return failed(*status, file, "");
+  }
+  output::WavWriter wav(out, source.format(), expected);
+  if (!wav.start(error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
   }
   do {
     if (!wav.write(source.frames(), source.count(), source.format(), error)) {
-      messages.error_about(command.wav_path, error);
-      return kOutputNotWritten;
+      return failed(kOutputNotWritten, command.wav_path, error);
     }
-    if (console::StopSignals::requested()) {
-      wav.abandon();
-      console::StopSignals::reraise();
-    }
+    stop_if_asked(out);
   } while (source.next() > 0);
+  stop_if_asked(out);
   if (source.report_error()) {
-    return kBadFile;
+    return failed(kBadFile, file, "");
   }
-  if (!wav.commit(error)) {
-    messages.error_about(command.wav_path, error);
-    return kOutputNotWritten;
+  if (!wav.finish(error) || !out.commit(error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
   }
   return kPlayed;
+}
+
+int list_files(const Command& command) {
+  console::StopSignals::install(false);
+  int status = kPlayed;
+  for (const std::string& file : command.files) {
+    const int file_status = list_file(file);
+    if (status == kPlayed) {
+      status = file_status;
+    }
+    if (console::StopSignals::requested()) {
+      console::StopSignals::reraise();
+    }
+  }
+  return status;
 }
 
 }  // namespace vplay::app

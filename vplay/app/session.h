@@ -1,4 +1,5 @@
-// The two things vplay does with a file: play it on the audio device, or write it as WAV.
+// What vplay does with its files: play them one after another on the audio device, write one
+// as WAV, or list their blocks.
 #pragma once
 
 #include "app/command_line.h"
@@ -15,5 +16,6 @@ enum ExitStatus : int {
 
 int play(const Command& command);
 int write_wav(const Command& command);
+int list_files(const Command& command);
 
 }  // namespace vplay::app

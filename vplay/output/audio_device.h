@@ -1,5 +1,5 @@
-// The SDL2 audio device: opened once in the format the device prefers, fed from a queue;
-// every block's frames are converted to that format as they come.
+// The SDL2 audio device: opened once in the format of the first frames (a usual rate), fed from
+// SDL's queue; frames of other formats are converted to it as they come.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +9,8 @@
 #include <string>
 
 #include "output/converter.h"
-#include "voc/block_walker.h"
+#include "output/sdl_audio.h"
+#include "voc/stream_format.h"
 
 namespace vplay::output {
 
@@ -20,15 +21,19 @@ class AudioDevice {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // Opens the default device, asking for `format`; false with SDL's reason.
+  // Opens the default device for `format`; false with the reason. Whatever the audio
+  // libraries print meanwhile is kept off standard error.
   bool open(voc::StreamFormat format, std::string& reason);
   bool queue(const std::int16_t* frames, std::size_t count, voc::StreamFormat format,
              std::string& error);
   // Starts playing what is queued.
   void start();
-  // After the last frames: queues enough silence that the device plays them out fully.
+  // After the last frames: queues the short tail of silence that carries them out of the
+  // device's buffer.
   bool queue_tail(std::string& error);
   double queued_seconds() const;
+  // The rate the device was opened at.
+  std::uint32_t rate_hz() const { return static_cast<std::uint32_t>(spec_.freq); }
   // Audio the device has taken from the queue so far, the tail of silence not counted.
   double played_seconds() const;
   // Drops whatever is still queued (stop at once).
@@ -36,14 +41,17 @@ class AudioDevice {
   void close();
 
  private:
-  bool queue_bytes(const std::uint8_t* bytes, std::size_t count);
+  bool open_device(voc::StreamFormat format, std::string& reason);
+  bool queue_samples(const std::int16_t* samples, std::size_t frames);
 
+  const SdlAudio* sdl_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   bool sdl_started_ = false;
   SDL_AudioSpec spec_{};
   double bytes_per_second_ = 0;
   std::uint64_t sound_bytes_ = 0;   // of decoded frames queued
   std::uint64_t queued_bytes_ = 0;  // sound and tail
+  std::string queue_error_;
   std::unique_ptr<Converter> converter_;
 };
 

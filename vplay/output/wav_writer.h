@@ -1,44 +1,48 @@
-// Writes 16-bit PCM WAV files through a temporary name, renamed into place only when complete,
-// so a failure never leaves a partial file.
+// Writes 16-bit PCM WAV to a byte sink: the header, then every frame converted to the first
+// format. A sink that can rewrite its start gets the exact sizes at the end; a stream gets them
+// up front from the expected frame count, or the "unknown length" sizes WAV readers accept.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
+#include "output/byte_sink.h"
 #include "output/converter.h"
-#include "voc/block_walker.h"
+#include "voc/stream_format.h"
 
 namespace vplay::output {
 
 class WavWriter {
  public:
-  WavWriter() = default;
-  ~WavWriter();  // abandons an uncommitted file
+  // `expected_frames`: what a stream's header declares; the data is then cut or padded with
+  // silence to exactly that.
+  WavWriter(ByteSink& sink, voc::StreamFormat format,
+            std::optional<std::uint64_t> expected_frames = std::nullopt);
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Starts the file at `path` in `format`; later frames of other formats are converted to it.
-  bool open(const std::string& path, voc::StreamFormat format, std::string& error);
+  // Writes the header; false with the reason in `error`.
+  bool start(std::string& error);
   bool write(const std::int16_t* frames, std::size_t count, voc::StreamFormat format,
              std::string& error);
-  // Completes the header and moves the file to its name.
-  bool commit(std::string& error);
-  void abandon();
+  // Writes what the converter still holds and completes the header.
+  bool finish(std::string& error);
 
  private:
+  bool write_samples(const std::int16_t* samples, std::size_t frames);
   bool write_bytes(const std::uint8_t* bytes, std::size_t count);
-  bool write_header(std::uint32_t data_bytes);
-  std::string system_error() const;
+  bool fail(std::string& error);
 
-  std::string path_;
-  std::string temp_path_;
-  std::FILE* file_ = nullptr;
+  ByteSink& sink_;
   voc::StreamFormat format_;
+  std::optional<std::uint64_t> declared_bytes_;  // of a stream's data, as its header says
+  Converter converter_;
   std::uint64_t data_bytes_ = 0;
   std::string write_error_;  // why the last write of converted bytes failed
-  std::unique_ptr<Converter> converter_;
 };
+
+// The 44-byte header; no size: the sizes of a stream of unknown length.
+std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> data_bytes);
 
 }  // namespace vplay::output

@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 26;
 
-constexpr std::uint8_t kTerminator = 0, kSound = 1, kContinuation = 2, kSilence = 3, kMarker = 4,
-                       kText = 5, kRepeatStart = 6, kRepeatEnd = 7, kExtended = 8, kNewSound = 9;
-
 std::uint16_t u16_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
@@ -20,17 +17,17 @@ std::uint32_t u32_at(const std::uint8_t* p) {
 }
 
 // Bytes of fixed fields that open the payload of each block type.
-std::size_t fixed_field_bytes(std::uint8_t type) {
+std::size_t fixed_field_bytes(BlockType type) {
   switch (type) {
-    case kSound:
-    case kMarker:
-    case kRepeatStart:
+    case BlockType::sound:
+    case BlockType::marker:
+    case BlockType::repeat_start:
       return 2;
-    case kSilence:
+    case BlockType::silence:
       return 3;
-    case kExtended:
+    case BlockType::extended:
       return 4;
-    case kNewSound:
+    case BlockType::new_sound:
       return 12;
     default:
       return 0;
@@ -62,11 +59,12 @@ Fault BlockWalker::open() {
   if (data_offset < kHeaderBytes) {
     return {FaultCode::bad_data_offset, data_offset};
   }
+  header_ = {data_offset, version};
   if (check != ((~version + 0x1234) & 0xFFFF)) {
-    warn_({FaultCode::bad_check_word});
+    warn(FaultCode::bad_check_word);
   }
   if (!known_version(version)) {
-    warn_({FaultCode::unknown_version, version});
+    warn(FaultCode::unknown_version, version);
   }
   if (in_.skip(data_offset - kHeaderBytes) != data_offset - kHeaderBytes) {
     return {FaultCode::bad_data_offset, data_offset};
@@ -119,8 +117,12 @@ Fault BlockWalker::cut_short(Block& block) {
   if (in_.failed()) {
     return {FaultCode::read_failed, in_.position()};
   }
-  warn_({FaultCode::truncated_block, block_offset_});
+  warn(FaultCode::truncated_block, block_offset_);
   return {};
+}
+
+void BlockWalker::warn(FaultCode code, std::uint64_t value) {
+  warn_({code, value});
 }
 
 void BlockWalker::end_walk(Block& block) {
@@ -138,65 +140,75 @@ Fault BlockWalker::read_block(Block& block, bool& matters) {
     end_walk(block);  // the terminator is optional
     return {};
   }
-  if (head_bytes > 0 && head[0] == kTerminator) {
+  if (head_bytes > 0 && head[0] == std::uint8_t(BlockType::terminator)) {
     end_walk(block);
     return {};
   }
   if (head_bytes < head.size()) {
     return cut_short(block);
   }
-  const std::uint8_t type = head[0];
+  const auto type = static_cast<BlockType>(head[0]);
   const std::uint32_t length = head[1] | head[2] << 8 | head[3] << 16;
   payload_end_ = block_offset_ + 4 + length;
+  block = Block{};
+  block.kind = BlockKind::other;
+  block.type = head[0];
+  block.length = length;
+  block.offset = block_offset_;
   const std::size_t field_bytes = fixed_field_bytes(type);
   if (length < field_bytes) {
-    warn_({FaultCode::short_block, block_offset_});
-    matters = false;
+    warn(FaultCode::short_block, block_offset_);
+    matters = show_every_block_;
     return {};
   }
   std::array<std::uint8_t, 12> fields{};
   if (in_.read(fields.data(), field_bytes) < field_bytes) {
     return cut_short(block);
   }
-  block = Block{};
-  block.offset = block_offset_;
   block.payload_bytes = length - field_bytes;
+  const Fault fault = read_fields(type, block, fields.data());
+  matters = block.kind != BlockKind::other || show_every_block_;
+  return fault.code == FaultCode::none || fault.block != 0
+             ? fault
+             : Fault{fault.code, fault.value, block_offset_};
+}
+
+Fault BlockWalker::read_fields(BlockType type, Block& block, const std::uint8_t* fields) {
   switch (type) {
-    case kSound:
-      return read_sound(block, fields.data());
-    case kContinuation:
-      return read_continuation(block, matters);
-    case kSilence:
+    case BlockType::sound:
+      return read_sound(block, fields);
+    case BlockType::continuation:
+      return read_continuation(block);
+    case BlockType::silence:
       block.kind = BlockKind::silence;
       block.silence_frames = u16_at(&fields[0]) + 1u;
       block.format.stream = {rate_from_time_constant(fields[2]), channels_};
       return {};
-    case kMarker:
+    case BlockType::marker:
       block.kind = BlockKind::marker;
       block.value = u16_at(&fields[0]);
       return {};
-    case kText:
+    case BlockType::text:
       block.kind = BlockKind::text;
       return {};
-    case kRepeatStart:
+    case BlockType::repeat_start:
       block.kind = BlockKind::repeat_start;
       block.value = u16_at(&fields[0]);
       return {};
-    case kRepeatEnd:
+    case BlockType::repeat_end:
       block.kind = BlockKind::repeat_end;
       return {};
-    case kExtended:
-      matters = false;  // it only sets the format of the next sound block
-      return read_extended(fields.data());
-    case kNewSound:
-      return read_new_format(block, fields.data());
-    default:
-      matters = false;  // an unknown type is skipped by its length
-      return {};
+    case BlockType::extended:
+      return read_extended(block, fields);  // it only sets the format of the next sound block
+    case BlockType::new_sound:
+      return read_new_format(block, fields);
+    case BlockType::terminator:
+      break;
   }
+  return {};  // an unknown type is skipped by its length
 }
 
-Fault BlockWalker::read_extended(const std::uint8_t* fields) {
+Fault BlockWalker::read_extended(Block& block, const std::uint8_t* fields) {
   const auto codec = codec_from_value(fields[2]);
   if (!codec) {
     return {FaultCode::unknown_codec, fields[2]};
@@ -207,7 +219,11 @@ Fault BlockWalker::read_extended(const std::uint8_t* fields) {
   }
   const unsigned channels = mode + 1;
   const std::uint32_t rate_hz = 256000000u / (channels * (65536u - u16_at(&fields[0])));
+  if (rate_hz > kMaxRateHz) {
+    return {FaultCode::sample_rate_out_of_range, rate_hz};
+  }
   pending_extended_ = SoundFormat{{rate_hz, channels}, *codec};
+  block.format = *pending_extended_;
   return {};
 }
 
@@ -228,10 +244,9 @@ Fault BlockWalker::read_sound(Block& block, const std::uint8_t* fields) {
   return {};
 }
 
-Fault BlockWalker::read_continuation(Block& block, bool& matters) {
+Fault BlockWalker::read_continuation(Block& block) {
   if (!last_sound_) {
-    warn_({FaultCode::continuation_without_sound, block_offset_});
-    matters = false;
+    warn(FaultCode::continuation_without_sound, block_offset_);
     return {};
   }
   block.kind = BlockKind::sound;
@@ -242,10 +257,14 @@ Fault BlockWalker::read_continuation(Block& block, bool& matters) {
 
 Fault BlockWalker::read_new_format(Block& block, const std::uint8_t* fields) {
   const std::uint32_t rate_hz = u32_at(&fields[0]);
+  const unsigned bits = fields[4];
   const unsigned channels = fields[5];
   const std::uint16_t codec_value = u16_at(&fields[6]);
   if (rate_hz == 0) {
     return {FaultCode::invalid_sample_rate};
+  }
+  if (rate_hz > kMaxRateHz) {
+    return {FaultCode::sample_rate_out_of_range, rate_hz};
   }
   if (channels != 1 && channels != 2) {
     return {FaultCode::invalid_channel_count, channels};
@@ -253,6 +272,9 @@ Fault BlockWalker::read_new_format(Block& block, const std::uint8_t* fields) {
   const auto codec = codec_from_value(codec_value);
   if (!codec) {
     return {FaultCode::unknown_codec, codec_value};
+  }
+  if (!bits_match(*codec, bits)) {
+    warn_({FaultCode::bits_mismatch, bits, block_offset_});
   }
   block.kind = BlockKind::sound;
   block.format = {{rate_hz, channels}, *codec};

@@ -146,6 +146,25 @@ std::uint64_t sample_count(Codec codec, std::uint64_t data_bytes, bool with_refe
   return data_bytes * per_byte;
 }
 
+bool bits_match(Codec codec, unsigned bits) {
+  switch (codec) {
+    case Codec::pcm_u8:
+    case Codec::alaw:
+    case Codec::mulaw:
+      return bits == 8;
+    case Codec::adpcm4:
+    case Codec::adpcm16:
+      return bits == 4;
+    case Codec::adpcm3:
+      return bits == 2 || bits == 3;
+    case Codec::adpcm2:
+      return bits == 2;
+    case Codec::pcm_s16:
+      return bits == 16;
+  }
+  return false;
+}
+
 int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, int step_max) {
   const int delta = magnitude * state.step + state.step / 2;
   state.sample = negative ? std::max(0, state.sample - delta) : std::min(255, state.sample + delta);
@@ -168,12 +187,6 @@ int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
 
 std::int16_t u8_to_s16(std::uint8_t sample) {
   return static_cast<std::int16_t>((sample - 128) * 256);
-}
-std::int16_t alaw_to_s16(std::uint8_t code) {
-  return kAlawTable[code];
-}
-std::int16_t mulaw_to_s16(std::uint8_t code) {
-  return kMulawTable[code];
 }
 
 void SampleDecoder::start_block(Codec codec, unsigned channels, bool continuation) {

@@ -45,9 +45,10 @@ int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, i
 // One nibble of the 16-bit ADPCM codec; returns the new sample.
 int adpcm16_apply(Adpcm16State& state, unsigned nibble);
 
+// Whether a type 9 block's bits-per-sample field fits the codec (2.6-bit ADPCM may say 2 or 3).
+bool bits_match(Codec codec, unsigned bits);
+
 std::int16_t u8_to_s16(std::uint8_t sample);
-std::int16_t alaw_to_s16(std::uint8_t code);
-std::int16_t mulaw_to_s16(std::uint8_t code);
 
 // Decodes whole bytes of one codec; the caller gives room for every sample the bytes hold.
 class SampleDecoder {

@@ -96,6 +96,8 @@ bool Decoder::advance() {
       case BlockKind::repeat_end:
         end_repeat();
         break;
+      case BlockKind::other:
+        break;
     }
   }
   if (!error_ && frames_read_ == 0) {

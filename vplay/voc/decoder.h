@@ -44,7 +44,6 @@ class Decoder {
   StreamFormat format() const { return format_; }
   // The error that ended decoding early, or "no sound data" when nothing was decoded.
   Fault error() const { return error_; }
-  std::uint64_t frames_read() const { return frames_read_; }
 
  private:
   enum class Segment { none, sound, silence };
@@ -66,7 +65,7 @@ class Decoder {
   Fault error_;
   bool ended_ = false;
   StreamFormat format_;
-  std::uint64_t frames_read_ = 0;
+  std::uint64_t frames_read_ = 0;  // none at the end: "no sound data"
 
   Segment segment_ = Segment::none;
   StreamFormat segment_format_;

@@ -15,6 +15,7 @@ enum class FaultCode {
   invalid_sample_rate,
   invalid_channel_count,
   unknown_codec,
+  sample_rate_out_of_range,
   nested_repeat,
   read_failed,
   no_sound_data,
@@ -25,18 +26,22 @@ enum class FaultCode {
   short_block,
   continuation_without_sound,
   repeat_not_seekable,
+  bits_mismatch,
 };
 
 struct Fault {
   FaultCode code = FaultCode::none;
   std::uint64_t value = 0;  // the number the message names (a byte offset, a codec, a version)
+  std::uint64_t block = 0;  // offset of the block it concerns; 0 for none (blocks start at 26)
 
   explicit operator bool() const { return code != FaultCode::none; }
   bool operator==(const Fault&) const = default;
 };
 
+// Warnings let decoding go on; errors end it.
 bool is_warning(FaultCode code);
-// The message for a fault, e.g. "truncated block at byte 1234".
+// The message for a fault, e.g. "truncated block at byte 1234", "unknown codec 5 in the block
+// at byte 26".
 std::string describe(const Fault& fault);
 
 }  // namespace vplay::voc

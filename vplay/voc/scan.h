@@ -1,8 +1,10 @@
-// A quick walk over the blocks, without decoding, for what playback will show up front:
-// the first sound format and the total duration.
+// A quick walk over the blocks, without decoding, for what is shown before playback and
+// written into a streamed WAV header: the first sound format, the duration and the frame count;
+// and, for a listing of the file, every block as it is reached.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "voc/block_walker.h"
 #include "voc/byte_reader.h"
@@ -14,10 +16,28 @@ struct Summary {
   std::optional<StreamFormat> first_frames;  // of the first frames: sound or silence
   double seconds = 0;                        // of one play-through, repeats counted
   bool endless = false;                      // an endless repeat will loop until stopped
+  // Frames of one play-through at the rate of the first frames, as a conversion of every
+  // block to that rate makes them; unset when endless, or a repeated body is too varied to
+  // follow.
+  std::optional<std::uint64_t> frames_at_first_rate;
+};
+
+// Told of every block a listing walk reaches, the blocks that play no part included.
+class BlockObserver {
+ public:
+  virtual ~BlockObserver() = default;
+  virtual void on_header(const BlockWalker::Header& header) = 0;
+  // `frames`: of a sound or silence block. `text`: the start of a text block's text.
+  virtual void on_block(const Block& block, std::uint64_t frames, std::string_view text) = 0;
+  virtual void on_fault(const Fault& fault) = 0;
 };
 
 // Walks a seekable input from its start and seeks back there; nullopt when it cannot seek or
 // the header is bad. Blocks after an error are not counted.
 std::optional<Summary> scan(ByteReader& reader, bool loop_endless);
+
+// Walks any input from where it is, telling `observer` of the header, every block and every
+// warning or error; the summary of what was walked (nullopt when the header is bad).
+std::optional<Summary> list_blocks(ByteReader& reader, BlockObserver& observer);
 
 }  // namespace vplay::voc

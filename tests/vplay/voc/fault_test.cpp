@@ -21,6 +21,9 @@ TEST(FaultMessages, NameTheFaultAndItsNumber) {
       {{FaultCode::unknown_version, 0x0114}, "unknown version 1.20"},
       {{FaultCode::unknown_version, 0x0205}, "unknown version 2.05"},
       {{FaultCode::bad_data_offset, 12}, "invalid data offset 12"},
+      {{FaultCode::unknown_codec, 5, 26}, "unknown codec 5 in the block at byte 26"},
+      {{FaultCode::bits_mismatch, 7, 40},
+       "bits per sample 7 do not fit the codec (decoded at its own width) in the block at byte 40"},
   };
   for (const auto& [fault, message] : rows) {
     EXPECT_EQ(voc::describe(fault), message);
@@ -29,11 +32,15 @@ TEST(FaultMessages, NameTheFaultAndItsNumber) {
 
 TEST(FaultMessages, EveryCodeHasItsOwnMessage) {
   std::set<std::string> messages;
-  for (int code = int(FaultCode::none); code <= int(FaultCode::repeat_not_seekable); ++code) {
+  for (int code = int(FaultCode::none); code <= int(FaultCode::bits_mismatch); ++code) {
     EXPECT_TRUE(messages.insert(voc::describe({FaultCode(code)})).second) << code;
   }
-  EXPECT_FALSE(voc::is_warning(FaultCode::no_sound_data));
-  EXPECT_TRUE(voc::is_warning(FaultCode::truncated_block));
+  for (const FaultCode error : {FaultCode::no_sound_data, FaultCode::sample_rate_out_of_range}) {
+    EXPECT_FALSE(voc::is_warning(error));
+  }
+  for (const FaultCode warning : {FaultCode::truncated_block, FaultCode::bits_mismatch}) {
+    EXPECT_TRUE(voc::is_warning(warning));
+  }
 }
 
 }  // namespace

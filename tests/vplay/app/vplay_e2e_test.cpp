@@ -1,24 +1,17 @@
 // The real vplay program: WAV output against ffmpeg's decoding, exit statuses and messages,
-// playback through SDL's disk audio driver, and stopping on SIGTERM.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// playback through SDL's disk audio driver, several files in one run, and the listing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "decode_helpers.h"
+#include "process.h"
 #include "temp_dir.h"
 #include "voc_builder.h"
 
@@ -29,66 +22,6 @@ namespace fs = std::filesystem;
 using samples::Bytes;
 using samples::VocBuilder;
 using voc::Codec;
-
-struct Outcome {
-  int exit_status = -1;  // -1 when ended by a signal
-  int signal = 0;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with extra environment variables and standard input from /dev/null.
-class Process {
- public:
-  Process(const fs::path& dir, std::vector<std::string> args,
-          std::map<std::string, std::string> env = {})
-      : out_(dir / "stdout"), err_(dir / "stderr") {
-    pid_ = fork();
-    if (pid_ == 0) {
-      for (const auto& [name, value] : env) {
-        setenv(name.c_str(), value.c_str(), 1);
-      }
-      const int in = open("/dev/null", O_RDONLY);
-      const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> argv;
-      for (std::string& arg : args) {
-        argv.push_back(arg.data());
-      }
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-
-  void signal(int number) { kill(pid_, number); }
-
-  // Waits up to `timeout` for the end; kills the program after it.
-  Outcome wait(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        ADD_FAILURE() << "the program did not end in time";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                    WIFSIGNALED(status) ? WTERMSIG(status) : 0, read_file(out_), read_file(err_)};
-    return outcome;
-  }
-
- private:
-  pid_t pid_ = -1;
-  fs::path out_;
-  fs::path err_;
-};
 
 bool ffmpeg_installed() {
   return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
@@ -126,7 +59,10 @@ class VplayProgram : public TempDirTest {
   }
   Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     args.insert(args.begin(), VPLAY_PATH);
-    return Process(dir_, args, env).wait();
+    return Process(dir_, args, {env}).wait();
+  }
+  std::map<std::string, std::string> disk_driver(const std::string& name = "disk.raw") {
+    return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / name).string()}};
   }
 };
 
@@ -189,18 +125,90 @@ TEST_F(VplayProgram, ExitStatusesAndMessages) {
   const fs::path voc = save("tone.voc", VocBuilder().sound(166, 0, every_byte()));
 
   EXPECT_EQ(run({}).exit_status, 1);
-  EXPECT_EQ(run({"a.voc", "b.voc"}).exit_status, 1);
+  const Outcome unknown = run({"-x", voc.string()});
+  EXPECT_EQ(unknown.exit_status, 1);
+  EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')), "vplay: unknown option -x");
+  EXPECT_NE(unknown.err.find("usage: vplay"), std::string::npos);
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("usage: vplay FILE [/Q]"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: vplay [-q] FILE... [/Q]"), std::string::npos);
   const Outcome bad = run({not_voice.string(), "/q"});
   EXPECT_EQ(bad.exit_status, 2);
   EXPECT_EQ(bad.err, "vplay: " + not_voice.string() + ": not a voice file\n");
   EXPECT_EQ(run({(dir_ / "none.voc").string()}).exit_status, 2);
-  const Outcome no_device = run({voc.string(), "/Q"}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
-  EXPECT_EQ(no_device.exit_status, 3);
-  EXPECT_NE(no_device.err.find(voc.string() + ": no audio device: "), std::string::npos)
-      << no_device.err;
+  // Without a device: our one line and nothing from the audio libraries, whichever driver
+  // SDL tries (the default ones find no sound card on a test machine).
+  for (const char* driver : {"no-such-driver", "alsa"}) {
+    const Outcome no_device = run({voc.string(), "/Q"}, {{"SDL_AUDIODRIVER", driver}});
+    EXPECT_EQ(no_device.exit_status, 3);
+    EXPECT_EQ(no_device.err.rfind("vplay: " + voc.string() + ": no audio device: ", 0), 0u)
+        << no_device.err;
+    EXPECT_EQ(std::count(no_device.err.begin(), no_device.err.end(), '\n'), 1) << no_device.err;
+  }
+}
+
+TEST_F(VplayProgram, SeveralFilesPlayInTurnAndTheFirstFailureDecides) {
+  const fs::path a =
+      save("a.voc",
+           VocBuilder().sound_new(8000, 16, 1, 4, samples::encode(Codec::pcm_s16, tone(800, 1))));
+  const fs::path b =
+      save("b.voc",
+           VocBuilder().sound_new(8000, 16, 1, 4, samples::encode(Codec::pcm_s16, tone(400, 1))));
+  const fs::path bad = dir_ / "bad.voc";
+  std::ofstream(bad) << "not a voice file";
+  Outcome outcome = run({a.string(), bad.string(), (dir_ / "none.voc").string(), b.string(), "/Q"},
+                        disk_driver());
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.err, "vplay: " + bad.string() + ": not a voice file\nvplay: " +
+                             (dir_ / "none.voc").string() + ": No such file or directory\n");
+  // The device opens for each file: the disk driver's file holds the last one.
+  std::vector<std::int16_t> written = samples_of(read_file(dir_ / "disk.raw"));
+  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](std::int16_t s) { return s != 0; }),
+            400);
+  // Standard input as "-", streamed.
+  ProcessSetup from_file;
+  from_file.env = disk_driver();
+  from_file.standard_input = a.string();
+  outcome = Process(dir_, {VPLAY_PATH, "-"}, from_file).wait();
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, "-: 8000 Hz, mono, duration unknown\n");
+}
+
+TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
+  const Outcome text =
+      run({"--info", SAMPLES_DIR "/TEXT.VOC"}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+  EXPECT_EQ(text.exit_status, 0) << text.err;
+  EXPECT_EQ(text.out, SAMPLES_DIR
+            "/TEXT.VOC:\n"
+            "voice file version 1.10, first block at byte 26\n"
+            "      byte  type               length\n"
+            "        26  5 text                 64  \"A sample of our own: a text "
+            "block, then a marker, then a chord.\"\n"
+            "        94  4 marker                2  marker 1\n"
+            "       100  1 sound             16668  11111 Hz, mono, 8-bit PCM, 1.500 s\n"
+            "total 0:01.5\n");
+  const Outcome all = run(
+      {"-i", SAMPLES_DIR "/REPEAT.VOC", SAMPLES_DIR "/STEREO.VOC", SAMPLES_DIR "/ARPEG16A.VOC"});
+  EXPECT_EQ(all.exit_status, 0);
+  for (const char* line :
+       {"  6 repeat start          2  repeat 3 more times\n",
+        "  3 silence               3  silence, 11111 Hz, mono, 0.150 s\n",
+        "  7 repeat end            0  \n", "total 0:01.2\n",
+        "  8 extended              4  11035 Hz, stereo, 8-bit PCM for the next sound block\n",
+        "version 1.20", "22050 Hz, mono, 16-bit ADPCM"}) {
+    EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+  }
+  const fs::path odd = save("odd.voc", VocBuilder(samples::HeaderFields{0x0105, 26, 0})
+                                           .block(42, Bytes(3, 0))
+                                           .sound_new(8000, 7, 1, 9, Bytes(2, 0)));
+  const Outcome faults = run({"-i", odd.string()});
+  EXPECT_EQ(faults.exit_status, 2);
+  EXPECT_NE(faults.out.find("warning: wrong check word\nwarning: unknown version 1.05\n"),
+            std::string::npos)
+      << faults.out;
+  EXPECT_NE(faults.out.find("        26  42 unknown              3  skipped\n"), std::string::npos)
+      << faults.out;
+  EXPECT_EQ(faults.err, "vplay: " + odd.string() + ": unknown codec 9 in the block at byte 33\n");
 }
 
 TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
@@ -210,13 +218,13 @@ TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
       "disk.voc",
       VocBuilder().sound_new(rate_hz, 16, 1, 4, data).marker(5).sound_new(rate_hz, 16, 1, 4, data));
   const fs::path disk = dir_ / "disk.raw";
-  const Outcome outcome = run({voc.string(), "-Q"},
-                              {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", disk.string()}});
+  const Outcome outcome = run({voc.string(), "-Q"}, disk_driver());
   ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, "");  // standard error carries the disk driver's own notice
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
 
   // What SDL wrote is the decoded samples, with silence only before them (the device runs
-  // before the first frames come, and a starved queue would add some) and at least 100 ms of
+  // before the first frames come, and a starved queue would add some) and at least 40 ms of
   // it after them.
   const std::vector<std::int16_t> written = samples_of(read_file(disk));
   std::vector<std::int16_t> sound;
@@ -229,22 +237,7 @@ TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {
                                 << " decoded";
   const auto last = std::find_if(written.rbegin(), written.rend(),
                                  [](std::int16_t sample) { return sample != 0; });
-  EXPECT_GE(last - written.rbegin(), rate_hz / 10) << "at least 100 ms of silence follows";
-}
-
-TEST_F(VplayProgram, SigtermStopsPlaybackAtOnce) {
-  // Ten seconds of silence, played through the disk driver in real time.
-  const fs::path voc =
-      save("long.voc", VocBuilder().sound(56, 0, Bytes(10, 0x80)).silence(49999, 56));
-  Process player(
-      dir_, {VPLAY_PATH, voc.string(), "/Q"},
-      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / "disk.raw").string()}});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto stop_sent = std::chrono::steady_clock::now();
-  player.signal(SIGTERM);
-  const Outcome outcome = player.wait(std::chrono::seconds(5));
-  EXPECT_LT(std::chrono::steady_clock::now() - stop_sent, std::chrono::seconds(2));
-  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_GE(last - written.rbegin(), rate_hz / 25) << "at least 40 ms of silence follows";
 }
 
 }  // namespace

@@ -359,6 +359,23 @@ std::vector<Case> error_cases() {
        voc().sound(0, 0, bytes({0x80})).sound(0, 9, bytes({0x80})).bytes(),
        {{3906, 1, 1}},
        {FaultCode::unknown_codec, 9}},
+      {"new_format_rate_above_1_MHz_is_an_error",
+       voc().sound_new(1000001, 8, 1, 0, bytes({0x80})).bytes(),
+       {},
+       {FaultCode::sample_rate_out_of_range, 1000001}},
+      {"extended_rate_above_1_MHz_is_an_error",
+       voc().extended(65535, 0, 0).sound(0, 0, bytes({0x80})).bytes(),
+       {},
+       {FaultCode::sample_rate_out_of_range, 256000000}},
+      {"new_format_bits_that_do_not_fit_the_codec_warn_and_play_at_its_width",
+       voc()
+           .sound_new(8000, 7, 1, 4, bytes({0x01, 0x00, 0x02, 0x00}))
+           .sound_new(8000, 0, 1, 0, bytes({0x81}))
+           .sound_new(8000, 255, 1, 1, bytes({0x80}))
+           .bytes(),
+       {{8000, 1, 4, {1, 2, 256, 0}}},
+       {},
+       {FaultCode::bits_mismatch, FaultCode::bits_mismatch, FaultCode::bits_mismatch}},
       {"extended_mode_2_is_an_error",
        voc().extended(0, 0, 2).sound(0, 0, bytes({0x80})).bytes(),
        {},
@@ -446,6 +463,22 @@ class FailingReader final : public voc::ByteReader {
   std::size_t position_ = 0;
   bool failed_ = false;
 };
+
+TEST(DecoderFaults, NameTheBlockAndTheValue) {
+  const std::vector<std::pair<Bytes, std::string>> rows = {
+      {voc().sound(0, 0, bytes({0x80})).sound(0, 9, bytes({0x80})).bytes(),
+       "unknown codec 9 in the block at byte 33"},
+      {voc().sound_new(0, 8, 1, 0, bytes({0x80})).bytes(),
+       "invalid sample rate in the block at byte 26"},
+      {voc().sound_new(4000000, 8, 1, 0, bytes({0x80})).bytes(),
+       "sample rate 4000000 Hz out of range (1 to 1000000) in the block at byte 26"},
+      {voc().sound_new(8000, 8, 3, 0, bytes({0x80})).bytes(),
+       "invalid channel count 3 in the block at byte 26"},
+  };
+  for (const auto& [file, message] : rows) {
+    EXPECT_EQ(voc::describe(decode_all(file).error), message);
+  }
+}
 
 TEST(DecoderReadFault, EndsWithAReadErrorAfterWhatWasRead) {
   const Bytes file =

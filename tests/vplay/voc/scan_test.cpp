@@ -62,6 +62,32 @@ TEST(Scan, EndlessOnlyWhenItWillLoop) {
   EXPECT_DOUBLE_EQ(once->seconds, 0.01);
 }
 
+TEST(Scan, CountsTheFramesAConversionToTheFirstRateMakes) {
+  // 10 frames at 20 kHz, then 3 passes of 7 frames at 6666 Hz (21.006 frames each at 20 kHz,
+  // the fractions carried over) and 4 frames at 20 kHz: 85.02 frames.
+  const Bytes uniform = VocBuilder().sound(206, 0, Bytes(10, 0x80)).bytes();
+  EXPECT_EQ(scan_of(uniform)->frames_at_first_rate, 10u);
+  const Bytes mixed = VocBuilder()
+                          .sound(206, 0, Bytes(10, 0x80))
+                          .repeat_start(2)
+                          .sound(106, 0, Bytes(7, 0x80))
+                          .sound(206, 0, Bytes(4, 0x80))
+                          .repeat_end()
+                          .bytes();
+  EXPECT_EQ(scan_of(mixed)->frames_at_first_rate, 85u);
+  // A body repeated once per pass at one rate is counted at once.
+  const Bytes repeated = VocBuilder()
+                             .sound(206, 0, Bytes(10, 0x80))
+                             .repeat_start(1000)
+                             .sound(156, 0, Bytes(3, 0x80))
+                             .repeat_end()
+                             .bytes();
+  EXPECT_EQ(scan_of(repeated)->frames_at_first_rate, 10u + 1001 * 3 * 2);
+  const Bytes endless =
+      VocBuilder().repeat_start(0xFFFF).sound(156, 0, Bytes(100, 0x80)).repeat_end().bytes();
+  EXPECT_FALSE(scan_of(endless, true)->frames_at_first_rate);
+}
+
 TEST(Scan, TruncatedBlockCountsWhatIsThere) {
   const Bytes file = VocBuilder().block(1, Bytes{156, 0, 0x80, 0x80}, 1000).bytes();
   EXPECT_DOUBLE_EQ(scan_of(file)->seconds, 2.0 / 10000);

@@ -1,0 +1,95 @@
+// The command line as a table: the peers' option forms, "/Q" in any case, files, "-", "--",
+// and the usage errors.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace vplay::testing {
+namespace {
+
+using app::Command;
+using Action = Command::Action;
+using Files = std::vector<std::string>;
+
+struct Row {
+  std::vector<std::string_view> args;
+  std::optional<Action> action;  // nullopt: a usage error
+  Files files = {};
+  bool quiet = false;
+  std::string wav = {};
+};
+
+TEST(CommandLine, ParsesEachForm) {
+  const std::vector<Row> rows = {
+      {{"a.voc"}, Action::play, {"a.voc"}},
+      // The form dulm runs, with "/Q" in any case and any place.
+      {{"/home/me/vocs/Q.VOC", "/Q"}, Action::play, {"/home/me/vocs/Q.VOC"}, true},
+      {{"/q", "a.voc"}, Action::play, {"a.voc"}, true},
+      // In that form the file may start with "-" (an empty VOC and a name such as "-A.VOC").
+      {{"-A.VOC", "/Q"}, Action::play, {"-A.VOC"}, true},
+      {{"-dir/--help", "/q"}, Action::play, {"-dir/--help"}, true},
+      {{"a.voc", "-q"}, Action::play, {"a.voc"}, true},
+      {{"-Q", "a.voc"}, Action::play, {"a.voc"}, true},
+      {{"--quiet", "a.voc", "b.voc", "c.voc"}, Action::play, {"a.voc", "b.voc", "c.voc"}, true},
+      {{"-"}, Action::play, {"-"}},
+      {{"--", "-q", "/Q"}, Action::play, {"-q", "/Q"}},
+      {{"-q", "--", "-name.voc"}, Action::play, {"-name.voc"}, true},
+      {{"--wav", "out.wav", "in.voc"}, Action::write_wav, {"in.voc"}, false, "out.wav"},
+      {{"--wav=out.wav", "in.voc"}, Action::write_wav, {"in.voc"}, false, "out.wav"},
+      {{"in.voc", "-w", "out.wav"}, Action::write_wav, {"in.voc"}, false, "out.wav"},
+      {{"-wout.wav", "-q", "in.voc"}, Action::write_wav, {"in.voc"}, true, "out.wav"},
+      {{"-w", "-", "-"}, Action::write_wav, {"-"}, false, "-"},
+      {{"-i", "a.voc", "b.voc"}, Action::info, {"a.voc", "b.voc"}},
+      {{"--info", "a.voc"}, Action::info, {"a.voc"}},
+      {{"--help"}, Action::help},
+      {{"-h", "a.voc"}, Action::help},
+      {{"a.voc", "--version"}, Action::version},
+      {{"-V"}, Action::version},
+      {{}, std::nullopt},
+      {{"/Q"}, std::nullopt},
+      {{"-x", "a.voc"}, std::nullopt},
+      {{"--bogus", "a.voc"}, std::nullopt},
+      {{"a.voc", "--wav"}, std::nullopt},
+      {{"-w", "out.wav"}, std::nullopt},
+      {{"-w", "out.wav", "a.voc", "b.voc"}, std::nullopt},
+      {{"-w", "out.wav", "-i", "a.voc"}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    std::string trace;
+    for (const std::string_view arg : row.args) {
+      trace += std::string(arg) + " ";
+    }
+    SCOPED_TRACE(trace);
+    std::string error;
+    const auto command = app::parse_command_line(row.args, error);
+    ASSERT_EQ(command.has_value(), row.action.has_value()) << error;
+    if (!command) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(command->action, *row.action);
+    if (row.action != Action::help && row.action != Action::version) {
+      EXPECT_EQ(command->files, row.files);
+      EXPECT_EQ(command->quiet, row.quiet);
+      EXPECT_EQ(command->wav_path, row.wav);
+    }
+  }
+}
+
+TEST(CommandLine, UsageErrorsSayWhat) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> rows = {
+      {{"-x", "f"}, "unknown option -x"},
+      {{"--bogus", "f"}, "unknown option --bogus"},
+      {{"f", "--wav"}, "option --wav needs an output file"},
+      {{"-w", "o", "a", "b"}, "--wav takes exactly one file"},
+      {{"-q"}, "no file given"},
+  };
+  for (const auto& [args, message] : rows) {
+    std::string error;
+    EXPECT_FALSE(app::parse_command_line(args, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+}  // namespace
+}  // namespace vplay::testing

@@ -1,0 +1,235 @@
+// vplay on a pseudo-terminal with SDL's disk audio driver: what it shows (the line on what is
+// played, the text, the marker, the progress line), a key press that stops it with nothing
+// left for the next program, every ending signal during playback and during --wav, and
+// suspending with Ctrl+Z.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "process.h"
+#include "temp_dir.h"
+#include "voc_builder.h"
+
+namespace vplay::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using samples::Bytes;
+using samples::VocBuilder;
+using namespace std::chrono_literals;
+
+bool in_key_mode(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool restored(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
+
+class TerminalPlayback : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    // Ten seconds of silence, played by the disk driver in real time.
+    long_ = dir_ / "long.voc";
+    ASSERT_TRUE(VocBuilder().sound(56, 0, Bytes(10, 0x80)).silence(49999, 56).save(long_.string()));
+  }
+  ProcessSetup on_terminal(bool job = false) {
+    ProcessSetup setup;
+    setup.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / "disk.raw").string()}};
+    setup.terminal = true;
+    setup.job = job;
+    return setup;
+  }
+  // Starts playing the long file and waits until it takes keys.
+  std::unique_ptr<Process> start_long(bool job = false) {
+    auto player = std::make_unique<Process>(
+        dir_, std::vector<std::string>{VPLAY_PATH, long_.string()}, on_terminal(job));
+    EXPECT_TRUE(wait_for([&] {
+      return player->screen().find("Press any key to stop") != std::string::npos;
+    })) << player->screen();
+    EXPECT_TRUE(wait_for([&] { return in_key_mode(player->modes()); }));
+    return player;
+  }
+
+  fs::path long_;
+};
+
+TEST_F(TerminalPlayback, ShowsWhatIsPlayedTextMarkerAndProgress) {
+  Process player(dir_, {VPLAY_PATH, SAMPLES_DIR "/TEXT.VOC"}, on_terminal());
+  const Outcome outcome = player.wait();
+  EXPECT_EQ(outcome.exit_status, 0);
+  const std::string& screen = outcome.out;
+  const std::vector<std::string> in_order = {
+      SAMPLES_DIR "/TEXT.VOC: 8-bit PCM, 11111 Hz, mono, 0:01.5\r\n",
+      "Press any key to stop\r\n",
+      "A sample of our own: a text block, then a marker, then a chord.\r\n",
+      "Marker 1\r\n",
+      "\r0:01.5 / 0:01.5 [##############################]\x1b[K\r\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& part : in_order) {
+    const std::size_t found = screen.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part << "\n" << screen;
+    at = found + part.size();
+  }
+  EXPECT_TRUE(restored(player.modes()));
+}
+
+TEST_F(TerminalPlayback, TheCommandDulmRunsPlaysQuietly) {
+  // dulm runs "vplay '<dir/name>' /Q" through /bin/sh on a terminal; a name may start with "-".
+  const fs::path voc = dir_ / "-A B.VOC";
+  fs::copy_file(SAMPLES_DIR "/TONE8.VOC", voc);
+  Process player(dir_, {"/bin/sh", "-c", std::string(VPLAY_PATH) + " '" + voc.string() + "' /Q"},
+                 on_terminal());
+  const Outcome outcome = player.wait();
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(restored(player.modes()));
+}
+
+TEST_F(TerminalPlayback, ArrowKeyStopsWithNothingLeftQueued) {
+  auto player = start_long();
+  const auto pressed = std::chrono::steady_clock::now();
+  player->type("\x1b[D");
+  const Outcome outcome = player->wait(5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(player->queued_input(), 0);
+  EXPECT_TRUE(restored(player->modes()));
+}
+
+TEST_F(TerminalPlayback, AVeryLowRateIsQueuedAFewFramesAtATime) {
+  // 100 frames at 48 kHz, then 4096 frames at 1 Hz: each of those is a second at the device.
+  const fs::path voc = dir_ / "low.voc";
+  ASSERT_TRUE(VocBuilder()
+                  .sound_new(48000, 16, 1, 4, Bytes(200, 0x10))
+                  .sound_new(1, 8, 1, 0, Bytes(4096, 0xC0))
+                  .save(voc.string()));
+  Process player(dir_, {VPLAY_PATH, voc.string()}, on_terminal());
+  // Once the 1 Hz frames play, the queue holds about a second of them, not an hour.
+  EXPECT_TRUE(wait_for([&] {
+    std::error_code error;
+    return fs::file_size(dir_ / "disk.raw", error) > 48000 && !error;
+  })) << player.screen();
+  EXPECT_LT(player.peak_memory_kb(), 40 * 1024);
+  player.type("q");
+  EXPECT_EQ(player.wait(5s).exit_status, 0);
+}
+
+TEST_F(TerminalPlayback, EveryEndingSignalRestoresTheTerminalAndEndsByItself) {
+  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+    SCOPED_TRACE(strsignal(number));
+    auto player = start_long();
+    player->signal(number);
+    const Outcome outcome = player->wait(5s);
+    EXPECT_EQ(outcome.signal, number);
+    EXPECT_TRUE(restored(player->modes()));
+  }
+}
+
+TEST_F(TerminalPlayback, SuspendRestoresTheTerminalAndContinueTakesKeysAgain) {
+  auto player = start_long(true);
+  player->signal(SIGTSTP);
+  ASSERT_TRUE(player->wait_stopped(5s)) << player->screen();
+  EXPECT_TRUE(restored(player->modes()));
+  player->signal(SIGCONT);
+  EXPECT_TRUE(wait_for([&] { return in_key_mode(player->modes()); }));
+  player->type("q");
+  const Outcome outcome = player->wait(5s);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(player->queued_input(), 0);
+  EXPECT_TRUE(restored(player->modes()));
+}
+
+TEST_F(TerminalPlayback, WhereTheJobCannotStopKeysStillWork) {
+  // Started without a job-control shell (an orphaned process group), SIGTSTP cannot stop it.
+  auto player = start_long();
+  player->signal(SIGTSTP);
+  EXPECT_TRUE(wait_for([&] { return in_key_mode(player->modes()); }));
+  player->type("q");
+  EXPECT_EQ(player->wait(5s).exit_status, 0);
+  EXPECT_TRUE(restored(player->modes()));
+}
+
+class WavSignals : public TempDirTest {
+ protected:
+  // Writing to the FIFO after the program ended must not end the test.
+  void SetUp() override {
+    TempDirTest::SetUp();
+    signal(SIGPIPE, SIG_IGN);
+  }
+};
+
+TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
+  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+    SCOPED_TRACE(strsignal(number));
+    // The input comes from a FIFO that is kept open, so the conversion waits half-way.
+    const fs::path fifo = dir_ / "in.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Process converter(dir_, {VPLAY_PATH, "--wav", (dir_ / "out.wav").string(), fifo.string()});
+    std::ofstream writer(fifo, std::ios::binary);
+    Bytes payload(100000, 0x80);
+    payload[0] = 156;  // 10 kHz
+    payload[1] = 0;    // 8-bit PCM
+    const Bytes start = VocBuilder().block(voc::BlockType::sound, payload, 200000).bytes();
+    writer.write(reinterpret_cast<const char*>(start.data()), std::streamsize(start.size()));
+    writer.flush();
+    const auto temporary_exists = [&] {
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().rfind(".vplay-", 0) == 0) {
+          return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(wait_for(temporary_exists));
+    converter.signal(number);
+    const Outcome outcome = converter.wait(5s);
+    EXPECT_EQ(outcome.signal, number) << outcome.err;
+    EXPECT_FALSE(temporary_exists());
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    writer.close();
+    fs::remove(fifo);
+  }
+}
+
+TEST_F(WavSignals, StopWhileTheReaderOfAFifoStallsEndsAtOnce) {
+  const fs::path input = dir_ / "in.voc";
+  ASSERT_TRUE(VocBuilder().sound(156, 0, Bytes(1 << 20, 0x80)).save(input.string()));
+  const fs::path fifo = dir_ / "out.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Process converter(dir_, {VPLAY_PATH, "--wav", fifo.string(), input.string()});
+  const int reader = open(fifo.c_str(), O_RDONLY);  // and never reads
+  // It waits once the pipe is full.
+  EXPECT_TRUE(wait_for([&] {
+    const std::string in = converter.waiting_in();
+    return in.find("poll") != std::string::npos || in.find("pipe") != std::string::npos;
+  })) << converter.waiting_in();
+  converter.signal(SIGTERM);
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
+  close(reader);
+}
+
+TEST_F(WavSignals, InterruptWhileWaitingForAWriterEndsBySigint) {
+  const fs::path fifo = dir_ / "in.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Process converter(dir_, {VPLAY_PATH, "--wav", (dir_ / "out.wav").string(), fifo.string()});
+  // The open of a FIFO without a writer blocks, waiting for its partner.
+  EXPECT_TRUE(wait_for([&] { return converter.waiting_in().find("partner") != std::string::npos; }))
+      << converter.waiting_in();
+  converter.signal(SIGINT);
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.signal, SIGINT) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace
+}  // namespace vplay::testing

@@ -1,0 +1,136 @@
+// The block listing: one line per block with its offset, type, length and what it holds.
+#include "app/info.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/file_reader.h"
+#include "app/messages.h"
+#include "app/session.h"
+#include "console/report.h"
+#include "voc/scan.h"
+
+namespace vplay::app {
+namespace {
+
+std::string type_name(std::uint8_t type) {
+  using voc::BlockType;
+  switch (static_cast<BlockType>(type)) {
+    case BlockType::terminator:
+      return "terminator";
+    case BlockType::sound:
+      return "sound";
+    case BlockType::continuation:
+      return "continuation";
+    case BlockType::silence:
+      return "silence";
+    case BlockType::marker:
+      return "marker";
+    case BlockType::text:
+      return "text";
+    case BlockType::repeat_start:
+      return "repeat start";
+    case BlockType::repeat_end:
+      return "repeat end";
+    case BlockType::extended:
+      return "extended";
+    case BlockType::new_sound:
+      return "new sound";
+  }
+  return "unknown";
+}
+
+std::string seconds_text(std::uint64_t frames, std::uint32_t rate_hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", double(frames) / rate_hz);
+  return text;
+}
+
+std::string stream_text(voc::StreamFormat format) {
+  return std::to_string(format.rate_hz) + " Hz, " + (format.channels == 2 ? "stereo" : "mono");
+}
+
+class Listing final : public voc::BlockObserver {
+ public:
+  explicit Listing(Messages& messages) : messages_(messages) {}
+
+  void on_header(const voc::BlockWalker::Header& header) override {
+    std::printf("voice file version %u.%02u, first block at byte %u\n", header.version >> 8,
+                header.version & 0xFF, header.data_offset);
+    std::printf("%10s  %-16s %8s\n", "byte", "type", "length");
+  }
+
+  void on_block(const voc::Block& block, std::uint64_t frames, std::string_view text) override {
+    std::printf("%10llu  %-16s %8u  %s\n", static_cast<unsigned long long>(block.offset),
+                (std::to_string(block.type) + " " + type_name(block.type)).c_str(), block.length,
+                console::printable(details(block, frames, text)).c_str());
+  }
+
+  void on_fault(const voc::Fault& fault) override {
+    if (voc::is_warning(fault.code)) {
+      std::printf("warning: %s\n", voc::describe(fault).c_str());
+    } else {
+      std::fflush(stdout);
+      messages_.error(voc::describe(fault));
+      failed_ = true;
+    }
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  static std::string details(const voc::Block& block, std::uint64_t frames, std::string_view text) {
+    switch (block.kind) {
+      case voc::BlockKind::sound:
+        return stream_text(block.format.stream) + ", " +
+               std::string(voc::codec_name(block.format.codec)) + ", " +
+               seconds_text(frames, block.format.stream.rate_hz) +
+               (block.continuation ? " (continued)" : "");
+      case voc::BlockKind::silence:
+        return "silence, " + stream_text(block.format.stream) + ", " +
+               seconds_text(frames, block.format.stream.rate_hz);
+      case voc::BlockKind::marker:
+        return "marker " + std::to_string(block.value);
+      case voc::BlockKind::text:
+        return "\"" + std::string(text) + (block.payload_bytes > text.size() + 1 ? "...\"" : "\"");
+      case voc::BlockKind::repeat_start:
+        return block.value == voc::kEndlessRepeat
+                   ? std::string("repeat endlessly")
+                   : "repeat " + std::to_string(block.value) + " more times";
+      case voc::BlockKind::other:
+        if (block.type == std::uint8_t(voc::BlockType::extended) && block.format.stream.rate_hz) {
+          return stream_text(block.format.stream) + ", " +
+                 std::string(voc::codec_name(block.format.codec)) + " for the next sound block";
+        }
+        return "skipped";
+      default:
+        return "";
+    }
+  }
+
+  Messages& messages_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int list_file(const std::string& file) {
+  Messages messages(file, false, false);
+  FileReader reader;
+  std::string reason;
+  if (!reader.open(file, reason)) {
+    messages.error(reason);
+    return kBadFile;
+  }
+  std::printf("%s:\n", console::printable(file).c_str());
+  Listing listing(messages);
+  const auto summary = voc::list_blocks(reader, listing);
+  if (!summary) {
+    return kBadFile;
+  }
+  std::printf("total %s\n", console::format_duration(summary->seconds).c_str());
+  std::fflush(stdout);
+  return listing.failed() ? kBadFile : kPlayed;
+}
+
+}  // namespace vplay::app
