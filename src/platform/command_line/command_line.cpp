@@ -15,8 +15,8 @@ void print_help() {
       "Pick a voice file (*.voc) with the mouse and play it with vplay.\n"
       "\n"
       "Lists the voice files of DIR, or without DIR of the directory named by the\n"
-      "environment variable VOC (a prefix: end it with a slash). Click the box beside\n"
-      "a name to select it, Play to hear it, Quit to end.\n"
+      "environment variable VOC (a value that is not a directory is a prefix of the\n"
+      "names). Click the box beside a name to select it, Play to hear it, Quit to end.\n"
       "\n"
       "      --help     show this help and exit\n"
       "      --version  show the version and exit\n",
