@@ -222,6 +222,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   // SDL events and the watched descriptor together: a helper thread watches the descriptor
   // and the signal wake-up and posts an SDL event, so one SDL wait covers all three.
   std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    show_cursor_as_set();
     if (quit_pending()) {
       return quit_request();
     }
@@ -274,12 +275,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     return pointer_;
   }
 
-  void set_cursor_visible(bool visible) override {
-    cursor_visible_ = visible;
-    if (window_ != nullptr) {
-      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    }
-  }
+  // The pointer's look counts only while the program waits (a hide, some drawing and a show
+  // in between change nothing on screen), so it reaches SDL at the next wait: the start-up's
+  // hide and show cost no cursor and no round trips to the X server.
+  void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
 
  private:
   bool create_window(std::string& reason) {
@@ -304,10 +303,17 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       return false;
     }
     palette_native_ = palette_in(*picture_->format);
-    SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
+    cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
     wake::start();
     return true;
+  }
+
+  void show_cursor_as_set() {
+    if (window_ != nullptr && cursor_shown_ != cursor_visible_) {
+      SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
+      cursor_shown_ = cursor_visible_;
+    }
   }
 
   // The picture in the window's own pixel format where that has 32 bits (scaling it is then a
@@ -501,7 +507,8 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   SDL_Surface* picture_ = nullptr;  // the framebuffer in the window's colours, unscaled
   bool video_started_ = false;
   bool picture_converted_ = false;
-  bool cursor_visible_ = false;
+  bool cursor_visible_ = false;  // as the mouse driver wants it
+  bool cursor_shown_ = true;     // as SDL shows it
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
   std::array<std::uint32_t, 16> palette_native_{};
