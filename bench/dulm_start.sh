@@ -2,8 +2,9 @@
 # Start-up cost of dulm under a private Xvfb, with its own drawing (SDL's software path) side by
 # side with SDL's own pick (OpenGL, through a software rasteriser where no GPU is accelerated),
 # and a bare SDL window of the same size shown once as the floor under both: the time from start
-# to the first frame and the processor time used by then (medians of RUNS, taken in turn so that
-# a changing load falls on all three alike; via build/bench/first_frame and bare_window), and
+# to the first frame (median and fastest of RUNS, taken in turn so that a changing load falls on
+# all three alike; via build/bench/first_frame and bare_window) and the processor time used by
+# then (median), and
 # the resident memory and threads of dulm itself once it waits for a click. The load average is
 # printed before and after: on a loaded machine the time waits for the X server, the processor
 # time shows the program's own work.
@@ -23,6 +24,7 @@ samples=$(mktemp -d)
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb; rm -rf "$samples"' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -n | head -n 1; }
 
 # One start of a choice: its first-frame and processor milliseconds, appended to its sample file.
 sample() {
@@ -45,16 +47,18 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for _ in $(seq "$runs"); do
   for choice in $choices; do sample "$choice"; done
 done
-printf "%-9s %16s %10s %14s %8s\n" choice "first frame (ms)" "cpu (ms)" "resident (MB)" threads
+printf "%-9s %16s %8s %10s %14s %8s\n" choice "first frame (ms)" fastest "cpu (ms)" \
+  "resident (MB)" threads
 for choice in $choices; do
   ms=$(cut -d' ' -f1 "$samples/$choice" | median)
+  best=$(cut -d' ' -f1 "$samples/$choice" | fastest)
   cpu=$(cut -d' ' -f2 "$samples/$choice" | median)
   if [ "$choice" = floor ]; then
     mb=- threads=-
   else
     read -r mb threads < <(dulm_footprint "$choice")
   fi
-  printf "%-9s %16s %10s %14s %8s\n" "$choice" "$ms" "$cpu" "$mb" "$threads"
+  printf "%-9s %16s %8s %10s %14s %8s\n" "$choice" "$ms" "$best" "$cpu" "$mb" "$threads"
   eval "ms_$choice=$ms mb_$choice=$mb"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
