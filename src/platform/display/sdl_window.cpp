@@ -142,10 +142,6 @@ std::deque<Key> keys_from_text(const char* text) {
   return keys;
 }
 
-std::uint32_t argb(const Rgb& colour) {
-  return 0xFF000000u | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
-}
-
 // Lives to the end of the process and is not torn down at exit: after the display connection
 // is lost (Xlib then ends the process itself) a teardown would wait for the server forever.
 class SdlWindow final : public Display, public PointingDevice, public WindowInput {
@@ -168,11 +164,8 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   }
 
   void close() override {
-    if (texture_ != nullptr) {
-      SDL_DestroyTexture(texture_);
-    }
-    if (renderer_ != nullptr) {
-      SDL_DestroyRenderer(renderer_);
+    if (picture_ != nullptr) {
+      SDL_FreeSurface(picture_);
     }
     if (window_ != nullptr) {
       SDL_DestroyWindow(window_);
@@ -180,11 +173,11 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     if (video_started_) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    picture_ = nullptr;
     window_ = nullptr;
+    surface_ = nullptr;
     video_started_ = false;
-    picture_uploaded_ = false;
+    picture_converted_ = false;
     pending_keys_.clear();
   }
 
@@ -194,19 +187,19 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Uploads the rows that differ from the picture shown, and shows it; the callers hand the
-  // picture over only when it changed.
+  // Scales and shows the rows that differ from the picture shown; the callers hand the picture
+  // over only when it changed.
   void present(const Framebuffer& frame) override {
     if (window_ == nullptr) {
       return;
     }
     const SDL_Rect changed = convert_changed_rows(frame.pixels());
-    if (changed.h > 0) {
-      SDL_UpdateTexture(texture_, &changed, argb_.data() + changed.y * kScreenWidthPx,
-                        kScreenWidthPx * sizeof(std::uint32_t));
+    picture_converted_ = true;
+    if (surface_ == nullptr) {
+      repaint();
+    } else if (changed.h > 0) {
+      show_rows(changed);
     }
-    picture_uploaded_ = true;
-    redraw();
   }
 
   // Pointer input for the mouse driver: keys mean nothing in graphics mode, except that
@@ -229,6 +222,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   // SDL events and the watched descriptor together: a helper thread watches the descriptor
   // and the signal wake-up and posts an SDL event, so one SDL wait covers all three.
   std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    show_cursor_as_set();
     if (quit_pending()) {
       return quit_request();
     }
@@ -281,59 +275,79 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     return pointer_;
   }
 
-  void set_cursor_visible(bool visible) override {
-    cursor_visible_ = visible;
-    if (window_ != nullptr) {
-      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    }
-  }
+  // The pointer's look counts only while the program waits (a hide, some drawing and a show
+  // in between change nothing on screen), so it reaches SDL at the next wait: the start-up's
+  // hide and show cost no cursor and no round trips to the X server.
+  void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
 
  private:
   bool create_window(std::string& reason) {
     SDL_Rect desktop{0, 0, kScreenWidthPx, kScreenHeightPx};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int scale = display::first_scale(desktop.w, desktop.h);
-    // A 640 × 480 picture scaled by whole numbers costs little to draw in software, while a GL
-    // renderer loads a GL stack: where no GPU is accelerated (VMs, CI, Xvfb) a software
-    // rasteriser of some 90 MB and dozens of threads. SDL_RENDER_DRIVER and
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    // A 640 × 480 picture scaled by whole numbers costs little to draw in software straight
+    // into the window's own pixels, while a GL-backed window loads a GL stack: where no GPU is
+    // accelerated (VMs, CI, Xvfb) a software rasteriser of some 90 MB and dozens of threads.
+    // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still choose
+    // otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
         SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
     if (window_ != nullptr) {
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      picture_ = picture_for(SDL_GetWindowPixelFormat(window_));
     }
-    if (renderer_ != nullptr) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   kScreenWidthPx, kScreenHeightPx);
-    }
-    if (texture_ == nullptr) {
+    if (picture_ == nullptr) {
       reason = std::string("the window could not be created: ") + SDL_GetError();
       return false;
     }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
+    palette_native_ = palette_in(*picture_->format);
+    cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
     wake::start();
     return true;
   }
 
-  // Palette lookups and the upload only for the rows that differ from the picture shown (a
-  // blinking cursor changes two of them); the band of rows that changed.
+  void show_cursor_as_set() {
+    if (window_ != nullptr && cursor_shown_ != cursor_visible_) {
+      SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
+      cursor_shown_ = cursor_visible_;
+    }
+  }
+
+  // The picture in the window's own pixel format where that has 32 bits (scaling it is then a
+  // plain copy of pixels), else in 32-bit RGB that SDL converts.
+  static SDL_Surface* picture_for(std::uint32_t window_format) {
+    const bool native = SDL_BYTESPERPIXEL(window_format) == 4;
+    return SDL_CreateRGBSurfaceWithFormat(
+        0, kScreenWidthPx, kScreenHeightPx, 32,
+        native ? window_format : std::uint32_t{SDL_PIXELFORMAT_RGB888});
+  }
+
+  static std::array<std::uint32_t, 16> palette_in(const SDL_PixelFormat& format) {
+    std::array<std::uint32_t, 16> colours{};
+    std::transform(kPalette.begin(), kPalette.end(), colours.begin(),
+                   [&](const Rgb& c) { return SDL_MapRGB(&format, c.r, c.g, c.b); });
+    return colours;
+  }
+
+  // Palette lookups only for the rows that differ from the picture shown (a blinking cursor
+  // changes two of them); the band of rows that changed.
   SDL_Rect convert_changed_rows(const Framebuffer::Pixels& pixels) {
     int first = kScreenHeightPx;
     int last = -1;
     for (int row = 0; row < kScreenHeightPx; ++row) {
       const std::size_t start = std::size_t(row) * kScreenWidthPx;
-      if (picture_uploaded_ &&
+      if (picture_converted_ &&
           std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
         continue;
       }
+      auto* converted = reinterpret_cast<std::uint32_t*>(
+          static_cast<std::uint8_t*>(picture_->pixels) + std::size_t(row) * picture_->pitch);
       for (std::size_t i = start; i < start + kScreenWidthPx; ++i) {
         shown_[i] = pixels[i];
-        argb_[i] = palette_argb_[pixels[i] & 0x0F];
+        *converted++ = palette_native_[pixels[i] & 0x0F];
       }
       first = std::min(first, row);
       last = row;
@@ -344,31 +358,55 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   display::Letterbox layout() const {
     int width_px = 0;
     int height_px = 0;
-    SDL_GetRendererOutputSize(renderer_, &width_px, &height_px);
+    SDL_GetWindowSizeInPixels(window_, &width_px, &height_px);
     return display::letterbox_for(width_px, height_px);
   }
 
-  // Black bars, and the picture at its whole-number scale.
-  void redraw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (picture_uploaded_) {
-      const display::Letterbox box = layout();
-      const SDL_Rect target{box.left_px, box.top_px, kScreenWidthPx * box.scale,
-                            kScreenHeightPx * box.scale};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    }
-    SDL_RenderPresent(renderer_);
+  // Scales rows of the picture into the window's pixels; where they went, clipped to the window.
+  SDL_Rect scale_rows(const SDL_Rect& rows) {
+    const display::Letterbox box = layout();
+    SDL_Rect target{box.left_px, box.top_px + rows.y * box.scale, kScreenWidthPx * box.scale,
+                    rows.h * box.scale};
+    SDL_BlitScaled(picture_, &rows, surface_, &target);
+    return target;
   }
 
-  // Window positions are in window units; the renderer's output may count more pixels.
+  // A window resized since the last look has a new surface, painted whole.
+  void show_rows(const SDL_Rect& rows) {
+    const SDL_Rect target = scale_rows(rows);
+    if (target.w > 0 && target.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &target, 1) != 0) {
+      repaint();
+    }
+  }
+
+  // The whole window: a new surface (the first, or one of a new size), or one lost to an
+  // expose. Black where the picture does not reach; a picture filling the window leaves no
+  // bars to clear.
+  void repaint() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) {
+      return;
+    }
+    const display::Letterbox box = layout();
+    const bool filled =
+        surface_->w == kScreenWidthPx * box.scale && surface_->h == kScreenHeightPx * box.scale;
+    if (!picture_converted_ || !filled) {
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    }
+    if (picture_converted_) {
+      scale_rows(SDL_Rect{0, 0, kScreenWidthPx, kScreenHeightPx});
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Window positions are in window units; the window may count more pixels.
   void move_pointer_to(int window_x, int window_y) {
     int window_width = 0;
     int window_height = 0;
     int output_width = 0;
     int output_height = 0;
     SDL_GetWindowSize(window_, &window_width, &window_height);
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+    SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
     if (window_width > 0 && window_height > 0) {
       window_x = window_x * output_width / window_width;
       window_y = window_y * output_height / window_height;
@@ -447,8 +485,12 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       case SDL_WINDOWEVENT_CLOSE:
         return quit_request();
       case SDL_WINDOWEVENT_EXPOSED:
+        if (surface_ == nullptr || SDL_UpdateWindowSurface(window_) != 0) {
+          repaint();
+        }
+        return std::nullopt;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        redraw();
+        repaint();
         return std::nullopt;
       default:
         return std::nullopt;
@@ -460,23 +502,17 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
-  static std::array<std::uint32_t, 16> palette_in_argb() {
-    std::array<std::uint32_t, 16> colours{};
-    std::transform(kPalette.begin(), kPalette.end(), colours.begin(), argb);
-    return colours;
-  }
-
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, owned by SDL; new after a resize
+  SDL_Surface* picture_ = nullptr;  // the framebuffer in the window's colours, unscaled
   bool video_started_ = false;
-  bool picture_uploaded_ = false;
-  bool cursor_visible_ = false;
+  bool picture_converted_ = false;
+  bool cursor_visible_ = false;  // as the mouse driver wants it
+  bool cursor_shown_ = true;     // as SDL shows it
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
-  const std::array<std::uint32_t, 16> palette_argb_ = palette_in_argb();
-  Framebuffer::Pixels shown_{};  // the picture last uploaded, to find the rows that changed
-  std::array<std::uint32_t, std::size_t{kScreenWidthPx} * kScreenHeightPx> argb_{};
+  std::array<std::uint32_t, 16> palette_native_{};
+  Framebuffer::Pixels shown_{};  // the picture last converted, to find the rows that changed
 };
 
 SdlWindow& window() {

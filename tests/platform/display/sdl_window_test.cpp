@@ -139,6 +139,20 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreen) {
   }
 }
 
+// A hide and a show between two waits never reach the screen; what is asked for last does, at
+// the next wait.
+TEST_F(SdlWindowTest, PointerVisibilityTakesEffectAtTheNextWait) {
+  sdl_pointer().set_cursor_visible(false);
+  sdl_pointer().set_cursor_visible(true);
+  sdl_pointer().set_cursor_visible(false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_FALSE(sdl_pointer().next_event(0).has_value());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  sdl_pointer().set_cursor_visible(true);
+  EXPECT_FALSE(sdl_pointer().next_event(0).has_value());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(SdlWindowTest, WindowEventsAreHandledAndGiveNoInput) {
   push_window_event(SDL_WINDOWEVENT_EXPOSED);
   push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
