@@ -50,7 +50,7 @@ if find_window "$pid"; then
   wait_for 'shoot "$work/long.png";
     [ "$(count_colour "$work/long.png" 0 40 639 87 aaaaaa)" -gt 200 ]' 10 ||
     fail "VOC too long: no message on the text screen"
-  expect_end "VOC too long" 'xdotool key --window "$WID" Return' 1
+  expect_end "VOC too long" 'key_in_window Return' 1
 else
   fail "no window for the long VOC run"
   kill "$pid"

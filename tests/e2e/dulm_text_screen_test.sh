@@ -93,7 +93,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"
-  xdotool key --window "$WID" Return
+  key_in_window Return
   wait_for '[ -s "$RECORD.read" ]' 10 || fail "the typed line did not reach the player"
   [ "$(cat "$RECORD.read" 2>/dev/null)" = "one two" ] || fail "player read: $(cat "$RECORD.read")"
   wait_for 'shoot "$work/back.png"; [ "$(pixel_of "$work/back.png" 320 300)" = "0000aa" ]' 10 ||
@@ -113,7 +113,7 @@ if wait_for '[ -e "$RECORD.done" ]' 10; then
     fail "no line asking for a key"
   [ "$(text_pixels "$work/failed.png" 0 0)" -gt 100 ] || fail "the error is not kept on screen"
   [ "$(pixel_of "$work/failed.png" 320 300)" = "000000" ] || fail "left the text screen"
-  xdotool key --window "$WID" space
+  key_in_window space
   wait_for 'shoot "$work/back2.png"; [ "$(pixel_of "$work/back2.png" 320 300)" = "0000aa" ]' 10 ||
     fail "the key did not return to the list"
 else
@@ -140,7 +140,7 @@ dulm_pid=
 # Ctrl+C typed in the window outside a command ends the program as Quit does.
 start_dulm || fail "no window for Ctrl+C"
 sleep 0.5
-xdotool key --window "$WID" ctrl+c
+key_in_window ctrl+c
 ended_within 5 || fail "Ctrl+C in the window did not end the program"
 wait "$dulm_pid"
 status=$?
@@ -153,7 +153,7 @@ start_dulm || fail "no window without VOC"
 wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
   fail "the explanation is not on the text screen"
 [ "$(text_pixels "$work/novoc.png" 7 24)" -eq 0 ] || fail "text below the explanation"
-xdotool key --window "$WID" x
+key_in_window x
 ended_within 5 || fail "the key did not end the program"
 wait "$dulm_pid"
 status=$?
@@ -187,7 +187,7 @@ if find_window "$dulm_pid"; then
     shoot "$work/vplay.png"
     [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped while vplay plays"
     [ "$(pixel_of "$work/vplay.png" 320 300)" = "000000" ] || fail "no text screen while vplay plays"
-    xdotool key --window "$WID" q
+    key_in_window q
     wait_for 'shoot "$work/stopped.png"; [ "$(pixel_of "$work/stopped.png" 320 300)" = "0000aa" ]' 10 ||
       fail "a key in the window did not stop vplay"
   else

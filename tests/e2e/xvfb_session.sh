@@ -1,11 +1,14 @@
 # Shared by the end-to-end tests: a private Xvfb display and helpers to click and look at the
 # dulm window in framebuffer coordinates. Source it; call start_xvfb first.
 
+# -noreset: by default the server resets when its last client leaves, and a client that
+# connects meanwhile is refused ("x11 not available"), so a program started right after the
+# previous one ended (or a screenshot taken then) would fail now and then.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display_number <"$fifo"
   rm -f "$fifo"
@@ -39,6 +42,15 @@ window_y() { echo $((OFF_Y + $1 * SCALE + SCALE / 2)); }
 click_at() {
   local x=$1 y=$2 button=${3:-1}
   xdotool mousemove --window "$WID" "$(window_x "$x")" "$(window_y "$y")" click "$button"
+}
+
+# Presses and releases KEYS (xdotool key names) in the window. A key that ends the program
+# takes the window away before its release; this xdotool then gives up with the key still down
+# in the server, where the next program on the display would find it pressed. So the keys are
+# released once more, at the server, whatever became of the window.
+key_in_window() {
+  xdotool key --window "$WID" "$@" 2>/dev/null
+  xdotool keyup "$@" 2>/dev/null
 }
 
 # Screenshot of the window into a PNG; xwd grabs at once, the conversion comes after.
