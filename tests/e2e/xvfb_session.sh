@@ -22,10 +22,18 @@ stop_xvfb() {
 }
 
 # Finds the visible window of a process and its scale and offset; sets WID, SCALE, OFF_X, OFF_Y.
+# Waits up to a minute for the window while the process runs; says why when there is none. A
+# search is repeated when it fails: this xdotool gives up on a window destroyed while it looks.
 find_window() {
   local pid=$1
-  WID=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-  [ -n "$WID" ] || return 1
+  WID=
+  wait_for 'WID=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$WID" ] || ! kill -0 "$pid" 2>/dev/null' 60
+  if [ -z "$WID" ]; then
+    kill -0 "$pid" 2>/dev/null && echo "process $pid: no visible window after 60 s" >&2 ||
+      echo "process $pid ended without a visible window" >&2
+    return 1
+  fi
   local width height
   eval "$(xdotool getwindowgeometry --shell "$WID" | grep -E '^(WIDTH|HEIGHT)=')"
   width=$WIDTH height=$HEIGHT
