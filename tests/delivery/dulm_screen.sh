@@ -29,7 +29,7 @@ start_dulm() {
   if find_window "$DULM_PID"; then
     wait_for 'colour=$(shoot "$out" && pixel_of "$out" 320 300); [ "$colour" = "0000aa" ]' 30 &&
       return 0
-    echo "window $WID: (320, 300) is ${colour:-unreadable}, not the list's blue 0000aa, after 30 s" >&2
+    echo "window $WID: (320, 300) is ${colour:-unreadable} after 30 s, not the list's 0000aa" >&2
   fi
   kill -0 "$DULM_PID" 2>/dev/null && state="still running" || state="ended"
   echo "$program ($state) printed [$(head -c 1000 "$out.stdout")]" \
