@@ -82,11 +82,15 @@ count_colour() {
     -fill white -opaque "#$colour" -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-# Waits up to $2 seconds for a condition command to succeed.
+# Waits up to $2 seconds for a condition command to succeed; on giving up, says what it waited
+# for, so a failure's log shows it.
 wait_for() {
   local deadline=$((SECONDS + $2))
   until eval "$1"; do
-    [ $SECONDS -lt $deadline ] || return 1
+    if [ $SECONDS -ge $deadline ]; then
+      echo "gave up after $2 s waiting for: $1" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }
