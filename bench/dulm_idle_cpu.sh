@@ -18,6 +18,8 @@ quit() {
   wait_for_end
   end=$(date +%s%N)
   ms=$(((end - start) / 1000000))
+  # Released at the server, or the next dulm on the display would find the keys still down.
+  if [ "$how" = ctrl+c ]; then xdotool keyup ctrl+c 2>/dev/null || true; fi
 }
 
 start_dulm

@@ -18,22 +18,22 @@ fail() {
 
 # start_dulm OUT.png DULM [ARG...]: starts DULM in an empty folder (so no font is found in the
 # current directory) with the environment as it is, waits for its window and its list screen
-# and shoots that into OUT.png. Sets DULM_PID. False, saying what the program printed, when no
-# list screen comes up.
+# and shoots that into OUT.png. Sets DULM_PID. False, saying what it waited for and what the
+# program printed, when no list screen comes up.
 start_dulm() {
-  local out=$1 program=$2 state
+  local out=$1 program=$2 state colour=
   shift 2
   DULM_CWD=$(mktemp -d)
   (cd "$DULM_CWD" && exec "$program" "$@" </dev/null >"$out.stdout" 2>"$out.stderr") &
   DULM_PID=$!
-  if wait_for 'kill -0 "$DULM_PID" 2>/dev/null &&
-      xdotool search --onlyvisible --pid "$DULM_PID" >/dev/null' 60 &&
-    find_window "$DULM_PID" &&
-    wait_for '[ "$(shoot "$out" && pixel_of "$out" 320 300)" = "0000aa" ]' 30; then
-    return 0
+  if find_window "$DULM_PID"; then
+    wait_for 'colour=$(shoot "$out" && pixel_of "$out" 320 300); [ "$colour" = "0000aa" ]' 30 &&
+      return 0
+    echo "window $WID: (320, 300) is ${colour:-unreadable} after 30 s, not the list's 0000aa" >&2
   fi
   kill -0 "$DULM_PID" 2>/dev/null && state="still running" || state="ended"
-  echo "$program ($state, window ${WID:-none}) said: $(head -c 1000 "$out.stderr")" >&2
+  echo "$program ($state) printed [$(head -c 1000 "$out.stdout")]" \
+    "and on standard error [$(head -c 1000 "$out.stderr")]" >&2
   return 1
 }
 

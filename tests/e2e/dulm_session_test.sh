@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"
+  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
+    "and on standard error [$(head -c 1000 "$work/stderr")]"
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$work/stdout" "$work/stderr" "$KEEP_SHOTS"/ 2>/dev/null
   exit 1
 }
@@ -33,21 +35,22 @@ export RECORD="$work/record" VOC="$work/voc dir/" SDL_VIDEODRIVER=x11
 dulm_pid=$!
 find_window "$dulm_pid" || fail "no window"
 echo "$WID" >"$RECORD.wid"
-sleep 0.5
-shoot "$work/start.png"
+wait_for 'shoot "$work/start.png"; [ "$(pixel_of "$work/start.png" 320 300)" = "0000aa" ] &&
+  [ "$(pixel_of "$work/start.png" 55 61)" = "ffff55" ]' 30
 [ "$(pixel_of "$work/start.png" 320 300)" = "0000aa" ] || fail "background is not blue"
 [ "$(pixel_of "$work/start.png" 55 61)" = "ffff55" ] || fail "item box 1 is not yellow"
 
 # Capitals sort first: CHORD.VOC, ZAP.VOC, then "it's me.voc" as item 2, whose quote must
-# survive the shell.
+# survive the shell. The flash lasts 400 ms: screenshots follow each other from the click until
+# the box is yellow again with the name shown, and one of them must have caught it green.
 click_at 55 76
-sleep 0.1
-shoot "$work/flash.png"
-[ "$(pixel_of "$work/flash.png" 55 76)" = "00aa00" ] || fail "no green flash"
-sleep 0.6
-shoot "$work/selected.png"
-[ "$(pixel_of "$work/selected.png" 55 76)" = "ffff55" ] || fail "box not yellow after the flash"
-[ "$(count_colour "$work/selected.png" 181 430 299 448 ffffff)" -gt 10 ] || fail "no name shown"
+flashed=
+wait_for 'shoot "$work/selected.png"; box=$(pixel_of "$work/selected.png" 55 76)
+  [ "$box" = "00aa00" ] && flashed=yes
+  [ "$box" = "ffff55" ] &&
+  [ "$(count_colour "$work/selected.png" 181 430 299 448 ffffff)" -gt 10 ]' 10 ||
+  fail "no yellow box with the name shown after the click (box: $box)"
+[ -n "$flashed" ] || fail "no green flash"
 
 click_at 408 440
 wait_for '[ -s "$RECORD.map" ]' 10 ||
@@ -57,8 +60,8 @@ expected=$(printf '%s\n' "$work/voc dir/it's me.voc" "/Q")
 grep -q 'IsViewable' "$RECORD.map" || fail "window not mapped during play: $(cat "$RECORD.map")"
 
 find_window "$dulm_pid" || fail "window did not come back"
-sleep 0.5
-shoot "$work/after.png"
+wait_for 'shoot "$work/after.png"
+  compare -metric AE "$work/start.png" "$work/after.png" null: 2>/dev/null' 10
 [ "$(count_colour "$work/after.png" 181 430 299 448 ffffff)" -eq 0 ] || fail "name field not empty"
 [ "$(pixel_of "$work/after.png" 400 429)" = "000000" ] || fail "Play frame not black again"
 compare -metric AE "$work/start.png" "$work/after.png" null: 2>"$work/diff" ||

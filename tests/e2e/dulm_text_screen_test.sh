@@ -15,6 +15,8 @@ trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$wo
 failures=0
 fail() {
   echo "FAIL: $*"
+  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
+    "and on standard error [$(head -c 1000 "$work/stderr")]"
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   failures=$((failures + 1))
 }
@@ -60,17 +62,25 @@ running() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/stat
 
 map_state() { xwininfo -id "$WID" 2>/dev/null | grep -o 'Map State: [A-Za-z]*'; }
 
+# Starts dulm (its program folder given, bin by default) and waits for its window; with VOC
+# set, also for the list (the blue background), which takes clicks from then on.
 start_dulm() {
-  (cd "$work" && exec "$work/bin/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work" && exec "$work/${1:-bin}/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
   dulm_pid=$!
-  find_window "$dulm_pid"
+  find_window "$dulm_pid" || return 1
+  [ -z "${VOC:-}" ] || wait_for 'shoot "$work/list.png"
+    [ "$(pixel_of "$work/list.png" 320 300)" = "0000aa" ]' 30
 }
 
+# Selects the first item, waits until its name shows (the flash is over), then presses Play.
 play() {
   rm -f "$RECORD".*
   echo "$1" >"$RECORD.mode"
   click_at 55 46
-  sleep 0.6
+  wait_for 'shoot "$work/selected.png"
+    [ "$(count_colour "$work/selected.png" 181 430 299 448 ffffff)" -gt 10 ] &&
+    [ "$(pixel_of "$work/selected.png" 55 46)" = "ffff55" ]' 10 ||
+    fail "selecting did not show the name"
   click_at 408 440
 }
 
@@ -79,9 +89,7 @@ ended_within() {
 }
 
 export VOC="$work/voc/"
-start_dulm || fail "no window"
-sleep 0.5
-shoot "$work/start.png"
+start_dulm || fail "no window or no list"
 
 # A player that reads: its line on the text screen, the window mapped, the typed line read.
 play read
@@ -93,7 +101,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"
-  xdotool key --window "$WID" Return
+  key_in_window Return
   wait_for '[ -s "$RECORD.read" ]' 10 || fail "the typed line did not reach the player"
   [ "$(cat "$RECORD.read" 2>/dev/null)" = "one two" ] || fail "player read: $(cat "$RECORD.read")"
   wait_for 'shoot "$work/back.png"; [ "$(pixel_of "$work/back.png" 320 300)" = "0000aa" ]' 10 ||
@@ -113,7 +121,7 @@ if wait_for '[ -e "$RECORD.done" ]' 10; then
     fail "no line asking for a key"
   [ "$(text_pixels "$work/failed.png" 0 0)" -gt 100 ] || fail "the error is not kept on screen"
   [ "$(pixel_of "$work/failed.png" 320 300)" = "000000" ] || fail "left the text screen"
-  xdotool key --window "$WID" space
+  key_in_window space
   wait_for 'shoot "$work/back2.png"; [ "$(pixel_of "$work/back2.png" 320 300)" = "0000aa" ]' 10 ||
     fail "the key did not return to the list"
 else
@@ -138,9 +146,8 @@ fi
 dulm_pid=
 
 # Ctrl+C typed in the window outside a command ends the program as Quit does.
-start_dulm || fail "no window for Ctrl+C"
-sleep 0.5
-xdotool key --window "$WID" ctrl+c
+start_dulm || fail "no window or no list for Ctrl+C"
+key_in_window ctrl+c
 ended_within 5 || fail "Ctrl+C in the window did not end the program"
 wait "$dulm_pid"
 status=$?
@@ -153,7 +160,7 @@ start_dulm || fail "no window without VOC"
 wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
   fail "the explanation is not on the text screen"
 [ "$(text_pixels "$work/novoc.png" 7 24)" -eq 0 ] || fail "text below the explanation"
-xdotool key --window "$WID" x
+key_in_window x
 ended_within 5 || fail "the key did not end the program"
 wait "$dulm_pid"
 status=$?
@@ -178,16 +185,14 @@ cp "$build/dulm" "$build/vplay" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT
   "$work/real/"
 long_voc >"$work/real voc/LONG.VOC"
 export VOC="$work/real voc/" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-(cd "$work" && exec "$work/real/dulm" </dev/null >"$work/stdout" 2>"$work/stderr") &
-dulm_pid=$!
-if find_window "$dulm_pid"; then
-  sleep 0.5
+if start_dulm real; then
   click_at 408 440
   if wait_for '[ -s "$work/audio.raw" ]' 10; then
     shoot "$work/vplay.png"
     [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped while vplay plays"
-    [ "$(pixel_of "$work/vplay.png" 320 300)" = "000000" ] || fail "no text screen while vplay plays"
-    xdotool key --window "$WID" q
+    [ "$(pixel_of "$work/vplay.png" 320 300)" = "000000" ] ||
+      fail "no text screen while vplay plays: $(pixel_of "$work/vplay.png" 320 300) at (320, 300)"
+    key_in_window q
     wait_for 'shoot "$work/stopped.png"; [ "$(pixel_of "$work/stopped.png" 320 300)" = "0000aa" ]' 10 ||
       fail "a key in the window did not stop vplay"
   else
@@ -196,7 +201,7 @@ if find_window "$dulm_pid"; then
   click_at 475 440
   ended_within 10 || fail "Quit did not end the program"
 else
-  fail "no window for the vplay run"
+  fail "no window or no list for the vplay run"
 fi
 kill "$dulm_pid" 2>/dev/null
 dulm_pid=

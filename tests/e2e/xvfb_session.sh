@@ -1,11 +1,14 @@
 # Shared by the end-to-end tests: a private Xvfb display and helpers to click and look at the
 # dulm window in framebuffer coordinates. Source it; call start_xvfb first.
 
+# -noreset: by default the server resets when its last client leaves, and a client that
+# connects meanwhile is refused ("x11 not available"), so a program started right after the
+# previous one ended (or a screenshot taken then) would fail now and then.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display_number <"$fifo"
   rm -f "$fifo"
@@ -19,10 +22,18 @@ stop_xvfb() {
 }
 
 # Finds the visible window of a process and its scale and offset; sets WID, SCALE, OFF_X, OFF_Y.
+# Waits up to a minute for the window while the process runs; says why when there is none. A
+# search is repeated when it fails: this xdotool gives up on a window destroyed while it looks.
 find_window() {
   local pid=$1
-  WID=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-  [ -n "$WID" ] || return 1
+  WID=
+  wait_for 'WID=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$WID" ] || ! kill -0 "$pid" 2>/dev/null' 60
+  if [ -z "$WID" ]; then
+    kill -0 "$pid" 2>/dev/null && echo "process $pid: no visible window after 60 s" >&2 ||
+      echo "process $pid ended without a visible window" >&2
+    return 1
+  fi
   local width height
   eval "$(xdotool getwindowgeometry --shell "$WID" | grep -E '^(WIDTH|HEIGHT)=')"
   width=$WIDTH height=$HEIGHT
@@ -39,6 +50,15 @@ window_y() { echo $((OFF_Y + $1 * SCALE + SCALE / 2)); }
 click_at() {
   local x=$1 y=$2 button=${3:-1}
   xdotool mousemove --window "$WID" "$(window_x "$x")" "$(window_y "$y")" click "$button"
+}
+
+# Presses and releases KEYS (xdotool key names) in the window. A key that ends the program
+# takes the window away before its release; this xdotool then gives up with the key still down
+# in the server, where the next program on the display would find it pressed. So the keys are
+# released once more, at the server, whatever became of the window.
+key_in_window() {
+  xdotool key --window "$WID" "$@" 2>/dev/null
+  xdotool keyup "$@" 2>/dev/null
 }
 
 # Screenshot of the window into a PNG; xwd grabs at once, the conversion comes after.
@@ -62,11 +82,15 @@ count_colour() {
     -fill white -opaque "#$colour" -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-# Waits up to $2 seconds for a condition command to succeed.
+# Waits up to $2 seconds for a condition command to succeed; on giving up, says what it waited
+# for, so a failure's log shows it.
 wait_for() {
   local deadline=$((SECONDS + $2))
   until eval "$1"; do
-    [ $SECONDS -lt $deadline ] || return 1
+    if [ $SECONDS -ge $deadline ]; then
+      echo "gave up after $2 s waiting for: $1" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }

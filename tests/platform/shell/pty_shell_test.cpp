@@ -159,6 +159,10 @@ void use_input(WindowInput& input) {
   restorecrtmode();
 }
 
+// The marker is written by the command the interrupt must end, once it runs. /bin/sh starts a
+// command with vfork: an interrupt between that and the command's exec is lost to the command
+// (the shell acts on it only when the command has ended), so a marker written any earlier
+// leaves a gap in which the Ctrl+C comes to nothing for 30 s.
 TEST_F(PtyShellTest, CtrlCInTheWindowInterruptsTheCommandOnly) {
   const auto marker = dir.path() / "ready";
   Key ctrl_c;
@@ -167,7 +171,7 @@ TEST_F(PtyShellTest, CtrlCInTheWindowInterruptsTheCommandOnly) {
   OnceReady input(marker, InputEvent{InputEvent::Kind::Key, {}, ctrl_c});
   use_input(input);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(PtyShell().run("touch " + quoted(marker) + "; sleep 30"), 0);
+  EXPECT_EQ(PtyShell().run(quoted(INTERRUPTIBLE_COMMAND) + " " + quoted(marker)), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(fakes.console.key_waits, 1) << "interrupted: a non-zero status";
 }
