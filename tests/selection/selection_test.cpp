@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "catalogue/catalogue.h"
 #include "mouse/mouse.h"
@@ -73,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{49, 389, 23}, HitCase{62, 393, 23}, HitCase{189, 44, 24},
                       HitCase{202, 48, 24}, HitCase{188, 46, -2}, HitCase{195, 59, 25},
                       HitCase{195, 119, 29}, HitCase{195, 134, -2} /* past the last item */,
-                      HitCase{5, 5, -2}));
+                      HitCase{5, 5, -2}),
+    [](const auto& info) {
+      return "At" + std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+    });
 
 TEST_F(SelectionTest, PressFlashesTheBoxAndShowsTheName) {
   click(55, 46 + 15 * 2);

@@ -210,7 +210,7 @@ TEST_P(DefaultsTest, WhiteOutlinesSolidWhiteFillBuiltInFontSizeOneBlankScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterInitgraphAndAfterSetgraphmode, DefaultsTest,
-                         ::testing::Values(false, true));
+                         ::testing::Values(false, true), ::testing::PrintToStringParamName());
 
 TEST_F(GraphicsTest, EmptyFillPaintsTheBackgroundColourAndSolidTheFillColour) {
   start();
@@ -320,7 +320,11 @@ TEST_P(FontFallbackTest, MissingFontFileGivesTheBuiltInFontAtSizeOne) {
 INSTANTIATE_TEST_SUITE_P(Fonts, FontFallbackTest,
                          ::testing::Values(FallbackCase{TRIPLEX_FONT, 3},
                                            FallbackCase{SMALL_FONT, 4},
-                                           FallbackCase{SMALL_FONT, 5}));
+                                           FallbackCase{SMALL_FONT, 5}),
+                         [](const auto& info) {
+                           return "Font" + std::to_string(info.param.font) + "Size" +
+                                  std::to_string(info.param.size);
+                         });
 
 TEST_F(TextTest, RejectedFontFileAlsoFallsBack) {
   std::ofstream("LITT.CHR") << "not a font";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/graphics.h"
 #include "platform/internal.h"
 #include "scripted_pointer.h"
@@ -147,7 +149,10 @@ TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
                          ::testing::Values(ButtonCase{0, 0}, ButtonCase{1, 1}, ButtonCase{2, 2},
-                                           ButtonCase{3, 3}, ButtonCase{4, 4}));
+                                           ButtonCase{3, 3}, ButtonCase{4, 4}),
+                         [](const auto& info) {
+                           return "HostButtons" + std::to_string(info.param.host_buttons);
+                         });
 
 TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
   call(0);
