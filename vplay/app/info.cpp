@@ -46,8 +46,9 @@ std::string seconds_text(std::uint64_t frames, std::uint32_t rate_hz) {
   return text;
 }
 
-std::string stream_text(voc::StreamFormat format) {
-  return std::to_string(format.rate_hz) + " Hz, " + (format.channels == 2 ? "stereo" : "mono");
+// "11111 Hz, mono, 8-bit PCM"
+std::string sound_text(const voc::SoundFormat& format) {
+  return console::stream_text(format.stream) + ", " + std::string(voc::codec_name(format.codec));
 }
 
 class Listing final : public voc::BlockObserver {
@@ -82,12 +83,10 @@ class Listing final : public voc::BlockObserver {
   static std::string details(const voc::Block& block, std::uint64_t frames, std::string_view text) {
     switch (block.kind) {
       case voc::BlockKind::sound:
-        return stream_text(block.format.stream) + ", " +
-               std::string(voc::codec_name(block.format.codec)) + ", " +
-               seconds_text(frames, block.format.stream.rate_hz) +
+        return sound_text(block.format) + ", " + seconds_text(frames, block.format.stream.rate_hz) +
                (block.continuation ? " (continued)" : "");
       case voc::BlockKind::silence:
-        return "silence, " + stream_text(block.format.stream) + ", " +
+        return "silence, " + console::stream_text(block.format.stream) + ", " +
                seconds_text(frames, block.format.stream.rate_hz);
       case voc::BlockKind::marker:
         return "marker " + std::to_string(block.value);
@@ -99,8 +98,7 @@ class Listing final : public voc::BlockObserver {
                    : "repeat " + std::to_string(block.value) + " more times";
       case voc::BlockKind::other:
         if (block.type == std::uint8_t(voc::BlockType::extended) && block.format.stream.rate_hz) {
-          return stream_text(block.format.stream) + ", " +
-                 std::string(voc::codec_name(block.format.codec)) + " for the next sound block";
+          return sound_text(block.format) + " for the next sound block";
         }
         return "skipped";
       default:

@@ -10,11 +10,11 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
-std::string channels_name(unsigned channels) {
-  return channels == 2 ? "stereo" : "mono";
-}
-
 }  // namespace
+
+std::string stream_text(voc::StreamFormat format) {
+  return std::to_string(format.rate_hz) + " Hz, " + (format.channels == 2 ? "stereo" : "mono");
+}
 
 std::string format_duration(double seconds) {
   const long long tenths = std::llround(std::max(0.0, seconds) * 10);
@@ -29,12 +29,9 @@ std::string describe_playback(std::string_view name, const std::optional<voc::Su
   line += ": ";
   if (summary && summary->first_sound) {
     const voc::SoundFormat& format = *summary->first_sound;
-    line += std::string(voc::codec_name(format.codec)) + ", " +
-            std::to_string(format.stream.rate_hz) + " Hz, " +
-            channels_name(format.stream.channels) + ", ";
+    line += std::string(voc::codec_name(format.codec)) + ", " + stream_text(format.stream) + ", ";
   } else if (first_frames.rate_hz > 0) {
-    line += std::to_string(first_frames.rate_hz) + " Hz, " + channels_name(first_frames.channels) +
-            ", ";
+    line += stream_text(first_frames) + ", ";
   }
   if (!summary) {
     line += "duration unknown";

@@ -10,6 +10,8 @@
 
 namespace vplay::console {
 
+// "11111 Hz, mono": the rate and the channels.
+std::string stream_text(voc::StreamFormat format);
 // "1:05.3": minutes, seconds and tenths.
 std::string format_duration(double seconds);
 // "NAME: 8-bit PCM, 11111 Hz, mono, 0:01.5" (or "endless"); without a summary (an input that
