@@ -71,10 +71,15 @@ Framebuffer& frame_to_draw_on() {
 
 volatile std::sig_atomic_t quit_requested = 0;
 
+// A graphics mode is installed: shown, or put aside by restorecrtmode.
+bool graphics_installed() {
+  return state().mode == Mode::Graphics || state().mode == Mode::Text;
+}
+
 // Drawing needs a graphics mode installed; without one the process ends as the classic
 // library ends it.
 void require_graphics() {
-  if (state().mode == Mode::Closed || state().mode == Mode::Released) {
+  if (!graphics_installed()) {
     host().console->write(kNotInitialized);
     host().process_end->exit(255);
   }
@@ -229,7 +234,7 @@ const char* grapherrormsg(int error_code) {
 }
 
 void closegraph() {
-  if (state().mode != platform::Mode::Closed && state().mode != platform::Mode::Released) {
+  if (platform::graphics_installed()) {
     state().mode = platform::Mode::Released;
     platform::show_text_screen(true);
   }
@@ -243,9 +248,7 @@ void restorecrtmode() {
 }
 
 int getgraphmode() {
-  return state().mode == platform::Mode::Closed || state().mode == platform::Mode::Released
-             ? int{grNoInitGraph}
-             : int{VGAHI};
+  return platform::graphics_installed() ? int{VGAHI} : int{grNoInitGraph};
 }
 
 void setgraphmode(int mode) {

@@ -135,7 +135,7 @@ std::optional<Key> key_from(const SDL_Keysym& keysym) {
 std::deque<Key> keys_from_text(const char* text) {
   std::deque<Key> keys;
   utf8::for_each_character(text, [&](std::string_view character) {
-    if (character.size() > 1 || static_cast<unsigned char>(character[0]) < 0x80) {
+    if (character.size() > 1 || utf8::is_ascii(character)) {
       keys.push_back(Key{Key::Name::Character, utf8::code_point(character)});
     }
   });

@@ -12,10 +12,13 @@ namespace {
 // Far above any font the 16-bit offsets can describe; a larger file is not a font.
 constexpr std::uintmax_t kMaxFontFileBytes = 1 << 20;
 
-std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::path& path) {
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::path& path,
+                                                         std::uintmax_t max_bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error) ||
-      std::filesystem::file_size(path, error) > kMaxFontFileBytes || error) {
+      std::filesystem::file_size(path, error) > max_bytes || error) {
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -24,8 +27,6 @@ std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::
   }
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> data_file_paths(const std::string& file_name) {
   std::vector<std::filesystem::path> paths;
@@ -43,7 +44,7 @@ std::vector<std::filesystem::path> data_file_paths(const std::string& file_name)
 
 std::optional<StrokeFont> load_first_font(std::span<const std::filesystem::path> paths) {
   for (const auto& path : paths) {
-    if (const auto bytes = read_small_file(path)) {
+    if (const auto bytes = read_small_file(path, kMaxFontFileBytes)) {
       if (auto font = parse_stroke_font(*bytes)) {
         return font;
       }

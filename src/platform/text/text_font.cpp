@@ -2,8 +2,6 @@
 #include "platform/text/text_font.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/fonts/fonts.h"
@@ -25,18 +23,6 @@ std::optional<std::uint32_t> hex_number(std::string_view digits) {
     return std::nullopt;
   }
   return value;
-}
-
-std::optional<std::string> read_font_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) ||
-      std::filesystem::file_size(path, error) > kMaxFontFileBytes || error) {
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return in ? std::optional(text.str()) : std::nullopt;
 }
 
 }  // namespace
@@ -108,8 +94,9 @@ const Glyph* TextFont::glyph_or_replacement(char32_t code) const {
 
 TextFont load_text_font() {
   for (const auto& path : fonts::data_file_paths(kTextFontFile)) {
-    if (const auto text = read_font_file(path)) {
-      if (auto font = TextFont::from_hex(*text)) {
+    if (const auto bytes = fonts::read_small_file(path, kMaxFontFileBytes)) {
+      const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (auto font = TextFont::from_hex(text)) {
         return std::move(*font);
       }
     }
