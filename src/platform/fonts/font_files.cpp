@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/executable.h"
 #include "platform/fonts/fonts.h"
 
 namespace platform::fonts {
@@ -30,13 +31,12 @@ std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::
 
 std::vector<std::filesystem::path> data_file_paths(const std::string& file_name) {
   std::vector<std::filesystem::path> paths;
-  std::error_code error;
-  const auto program_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  if (!error) {
+  const auto program_dir = executable_directory();
+  if (!program_dir.empty()) {
     paths.push_back((program_dir / DULM_DATA_FROM_PROGRAM / file_name).lexically_normal());
   }
   paths.push_back(std::filesystem::path(".") / file_name);
-  if (!error) {
+  if (!program_dir.empty()) {
     paths.push_back(program_dir / file_name);
   }
   return paths;

@@ -12,7 +12,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/executable.h"
 #include "platform/internal.h"
 #include "platform/text/text_screen.h"
 
@@ -34,21 +34,6 @@ constexpr char kTerminalType[] = "TERM=xterm-256color";
 constexpr auto kHangUpGrace = std::chrono::seconds(2);
 // While output pours in, the screen is drawn at most this often.
 constexpr auto kDrawInterval = std::chrono::milliseconds(16);
-
-// The directory the running executable lives in, or empty when it cannot be told.
-std::string executable_directory() {
-  std::array<char, PATH_MAX> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) {
-    return {};
-  }
-  const std::string_view whole(path.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = whole.rfind('/');
-  if (slash == std::string_view::npos) {
-    return {};
-  }
-  return std::string(whole.substr(0, slash == 0 ? 1 : slash));
-}
 
 // The inherited PATH, or the system's default one when none is set.
 std::string inherited_path() {
@@ -75,7 +60,7 @@ std::vector<std::string> child_environment() {
       variables.emplace_back(*variable);
     }
   }
-  const std::string directory = executable_directory();
+  const std::string directory = executable_directory().string();
   variables.push_back("PATH=" + (directory.empty() ? "" : directory + ":") + inherited_path());
   variables.emplace_back(kTerminalType);
   return variables;
