@@ -4,7 +4,7 @@
 
 #include <poll.h>
 
-#include "platform/internal.h"
+#include "platform/session/window_mode.h"
 
 namespace platform::fakes {
 
@@ -139,7 +139,7 @@ void FakeClock::sleep_ms(int milliseconds) {
 }
 
 int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.is_open, window_open() && !graphics_active()});
+  calls.push_back(Call{command_line, display_.is_open, text_screen_shown()});
   return result;
 }
 
@@ -161,7 +161,7 @@ void FakeHost::remove_pointer() {
 }
 
 bool FakeHost::in_text_mode() const {
-  return window_open() && !graphics_active();
+  return text_screen_shown();
 }
 
 void FakeHost::install() {

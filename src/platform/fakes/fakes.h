@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/session/host.h"
 
 namespace platform::fakes {
 

@@ -15,7 +15,8 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/fonts/fonts.h"
-#include "platform/internal.h"
+#include "platform/graphics/showing.h"
+#include "platform/session/window_mode.h"
 
 namespace platform {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(GraphicsTest, StartOpensTheWindowInSixteenColourVga) {
   EXPECT_EQ(mode, VGAHI);
   EXPECT_EQ(getgraphmode(), VGAHI);
   EXPECT_TRUE(host.display.is_open);
-  EXPECT_TRUE(graphics_active());
+  EXPECT_TRUE(graphics_shown());
 }
 
 TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
@@ -70,7 +71,7 @@ TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
   EXPECT_EQ(result, grNotDetected);
   EXPECT_STREQ(grapherrormsg(result), "cannot reach the X server");
   EXPECT_EQ(graphresult(), grOk);  // reading the result clears it
-  EXPECT_FALSE(graphics_active());
+  EXPECT_FALSE(graphics_shown());
 }
 
 TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
@@ -148,8 +149,8 @@ TEST_F(GraphicsTest, ModeChangesSwitchTheWindowBetweenGraphicsAndTheTextScreen) 
     const int presents_before = host.display.presents;
     step.call();
     EXPECT_TRUE(host.display.is_open) << step.name;
-    EXPECT_EQ(window_open() && !graphics_active(), step.text_shown) << step.name;
-    EXPECT_EQ(graphics_active(), step.graphics) << step.name;
+    EXPECT_EQ(text_screen_shown(), step.text_shown) << step.name;
+    EXPECT_EQ(graphics_shown(), step.graphics) << step.name;
     if (step.text_shown && step.name.find("again") == std::string::npos) {
       EXPECT_GT(host.display.presents, presents_before) << step.name << " shows the text screen";
     }
@@ -182,7 +183,7 @@ TEST_F(GraphicsTest, SetgraphmodeWithAnotherModeIsRefused) {
   restorecrtmode();
   setgraphmode(VGAHI + 1);
   EXPECT_EQ(graphresult(), grInvalidMode);
-  EXPECT_FALSE(graphics_active());
+  EXPECT_FALSE(graphics_shown());
 }
 
 // The defaults hold after initgraph and again after setgraphmode, whatever was set before.

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/internal.h"
+#include "platform/mousedrv/pausing.h"
+#include "platform/session/quit.h"
 #include "scripted_pointer.h"
 
 namespace platform {
@@ -222,13 +223,13 @@ TEST_F(MouseDriverTest, PauseTakesInputAndEndsOnAQuitRequest) {
   status();
   host.scripted.push(1, 100, 110);
   host.scripted.push(0, 100, 110);
-  platform::real_clock().sleep_ms(20);
+  platform::pause_taking_input(20);
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 100);
 
   host.scripted.push_quit();
-  platform::real_clock().sleep_ms(60'000);  // would take a minute but for the quit request
+  platform::pause_taking_input(60'000);  // would take a minute but for the quit request
   EXPECT_TRUE(platform::quit_pending());
 }
 
@@ -327,9 +328,10 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   host.scripted.push(0, 100, 100);
   host.scripted.now = PointerState{0, 200, 210};
   setgraphmode(getgraphmode());
-  EXPECT_EQ(host.scripted.drops, 1);
+  EXPECT_EQ(host.scripted.drops, 0) << "noticed at the driver's next call";
   host.scripted.push_nothing();
   const REGS answer = status();
+  EXPECT_EQ(host.scripted.drops, 1);
   EXPECT_EQ(answer.x.bx, 0);
   EXPECT_EQ(answer.x.cx, 200);
   EXPECT_EQ(answer.x.dx, 210);
