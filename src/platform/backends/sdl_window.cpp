@@ -12,10 +12,11 @@
 #include <string_view>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/sdl_keys.h"
+#include "platform/backends/sdl_picture.h"
 #include "platform/backends/wait_helper.h"
 #include "platform/backends/window_geometry.h"
 #include "platform/session/quit.h"
-#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -47,102 +48,6 @@ bool video_driver_usable(std::string& reason) {
   return false;
 }
 
-std::uint16_t button_bit(std::uint8_t sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT:
-      return 1;
-    case SDL_BUTTON_RIGHT:
-      return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-std::uint16_t buttons_from_mask(std::uint32_t mask) {
-  std::uint16_t buttons = 0;
-  for (const std::uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
-    if ((mask & SDL_BUTTON(button)) != 0) {
-      buttons |= button_bit(button);
-    }
-  }
-  return buttons;
-}
-
-// Keys a terminal sends as sequences of their own; None for keys that come as text.
-Key::Name named_key(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Key::Name::Enter;
-    case SDLK_TAB:
-      return Key::Name::Tab;
-    case SDLK_BACKSPACE:
-      return Key::Name::Backspace;
-    case SDLK_ESCAPE:
-      return Key::Name::Escape;
-    case SDLK_UP:
-      return Key::Name::Up;
-    case SDLK_DOWN:
-      return Key::Name::Down;
-    case SDLK_LEFT:
-      return Key::Name::Left;
-    case SDLK_RIGHT:
-      return Key::Name::Right;
-    case SDLK_INSERT:
-      return Key::Name::Insert;
-    case SDLK_DELETE:
-      return Key::Name::Delete;
-    case SDLK_HOME:
-      return Key::Name::Home;
-    case SDLK_END:
-      return Key::Name::End;
-    case SDLK_PAGEUP:
-      return Key::Name::PageUp;
-    case SDLK_PAGEDOWN:
-      return Key::Name::PageDown;
-    default:
-      return sym >= SDLK_F1 && sym <= SDLK_F12 ? Key::Name::Function : Key::Name::Character;
-  }
-}
-
-// Ctrl and the left Alt make a key a combination; the right Alt (AltGr) types characters.
-constexpr std::uint16_t kCombiningModifiers = KMOD_CTRL | KMOD_LALT;
-
-// A key press as a terminal key: named keys, and characters typed with Ctrl or Alt held.
-// Plain characters come as text input instead (they depend on the keyboard layout).
-std::optional<Key> key_from(const SDL_Keysym& keysym) {
-  Key key;
-  key.shift = (keysym.mod & KMOD_SHIFT) != 0;
-  key.alt = (keysym.mod & KMOD_LALT) != 0;
-  key.ctrl = (keysym.mod & KMOD_CTRL) != 0;
-  key.name = named_key(keysym.sym);
-  if (key.name == Key::Name::Function) {
-    key.function_number = keysym.sym - SDLK_F1 + 1;
-    return key;
-  }
-  if (key.name != Key::Name::Character) {
-    return key;
-  }
-  if ((keysym.mod & kCombiningModifiers) != 0 && keysym.sym >= 0x20 && keysym.sym < 0x7F) {
-    key.character = static_cast<char32_t>(keysym.sym);
-    return key;
-  }
-  return std::nullopt;
-}
-
-// The code points of UTF-8 text, as SDL's text input delivers it; malformed bytes are skipped.
-std::deque<Key> keys_from_text(const char* text) {
-  std::deque<Key> keys;
-  utf8::for_each_character(text, [&](std::string_view character) {
-    if (character.size() > 1 || utf8::is_ascii(character)) {
-      keys.push_back(Key{Key::Name::Character, utf8::code_point(character)});
-    }
-  });
-  return keys;
-}
-
 // Lives to the end of the process and is not torn down at exit: after the display connection
 // is lost (Xlib then ends the process itself) a teardown would wait for the server forever.
 class SdlWindow final : public Display, public PointingDevice, public WindowInput {
@@ -165,20 +70,16 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   }
 
   void close() override {
-    if (picture_ != nullptr) {
-      SDL_FreeSurface(picture_);
-    }
+    picture_.release();
     if (window_ != nullptr) {
       SDL_DestroyWindow(window_);
     }
     if (video_started_) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    picture_ = nullptr;
     window_ = nullptr;
     surface_ = nullptr;
     video_started_ = false;
-    picture_converted_ = false;
     pending_keys_.clear();
   }
 
@@ -194,8 +95,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     if (window_ == nullptr) {
       return;
     }
-    const SDL_Rect changed = convert_changed_rows(frame.pixels());
-    picture_converted_ = true;
+    const SDL_Rect changed = picture_.convert_changed_rows(frame.pixels());
     if (surface_ == nullptr) {
       repaint();
     } else if (changed.h > 0) {
@@ -296,14 +196,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     window_ =
         SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
-    if (window_ != nullptr) {
-      picture_ = picture_for(SDL_GetWindowPixelFormat(window_));
-    }
-    if (picture_ == nullptr) {
+    if (window_ == nullptr || !picture_.create(SDL_GetWindowPixelFormat(window_))) {
       reason = std::string("the window could not be created: ") + SDL_GetError();
       return false;
     }
-    palette_native_ = palette_in(*picture_->format);
     cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
     wait_helper::start();
@@ -315,45 +211,6 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);
       cursor_shown_ = cursor_visible_;
     }
-  }
-
-  // The picture in the window's own pixel format where that has 32 bits (scaling it is then a
-  // plain copy of pixels), else in 32-bit RGB that SDL converts.
-  static SDL_Surface* picture_for(std::uint32_t window_format) {
-    const bool native = SDL_BYTESPERPIXEL(window_format) == 4;
-    return SDL_CreateRGBSurfaceWithFormat(
-        0, kScreenWidthPx, kScreenHeightPx, 32,
-        native ? window_format : std::uint32_t{SDL_PIXELFORMAT_RGB888});
-  }
-
-  static std::array<std::uint32_t, 16> palette_in(const SDL_PixelFormat& format) {
-    std::array<std::uint32_t, 16> colours{};
-    std::transform(kPalette.begin(), kPalette.end(), colours.begin(),
-                   [&](const Rgb& c) { return SDL_MapRGB(&format, c.r, c.g, c.b); });
-    return colours;
-  }
-
-  // Palette lookups only for the rows that differ from the picture shown (a blinking cursor
-  // changes two of them); the band of rows that changed.
-  SDL_Rect convert_changed_rows(const Framebuffer::Pixels& pixels) {
-    int first = kScreenHeightPx;
-    int last = -1;
-    for (int row = 0; row < kScreenHeightPx; ++row) {
-      const std::size_t start = std::size_t(row) * kScreenWidthPx;
-      if (picture_converted_ &&
-          std::memcmp(shown_.data() + start, pixels.data() + start, kScreenWidthPx) == 0) {
-        continue;
-      }
-      auto* converted = reinterpret_cast<std::uint32_t*>(
-          static_cast<std::uint8_t*>(picture_->pixels) + std::size_t(row) * picture_->pitch);
-      for (std::size_t i = start; i < start + kScreenWidthPx; ++i) {
-        shown_[i] = pixels[i];
-        *converted++ = palette_native_[pixels[i] & 0x0F];
-      }
-      first = std::min(first, row);
-      last = row;
-    }
-    return SDL_Rect{0, first, kScreenWidthPx, last - first + 1};
   }
 
   display::Letterbox layout() const {
@@ -368,7 +225,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     const display::Letterbox box = layout();
     SDL_Rect target{box.left_px, box.top_px + rows.y * box.scale, kScreenWidthPx * box.scale,
                     rows.h * box.scale};
-    SDL_BlitScaled(picture_, &rows, surface_, &target);
+    SDL_BlitScaled(picture_.surface(), &rows, surface_, &target);
     return target;
   }
 
@@ -391,10 +248,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     const display::Letterbox box = layout();
     const bool filled =
         surface_->w == kScreenWidthPx * box.scale && surface_->h == kScreenHeightPx * box.scale;
-    if (!picture_converted_ || !filled) {
+    if (!picture_.converted() || !filled) {
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     }
-    if (picture_converted_) {
+    if (picture_.converted()) {
       scale_rows(SDL_Rect{0, 0, kScreenWidthPx, kScreenHeightPx});
     }
     SDL_UpdateWindowSurface(window_);
@@ -505,15 +362,12 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, owned by SDL; new after a resize
-  SDL_Surface* picture_ = nullptr;  // the framebuffer in the window's colours, unscaled
+  WindowPicture picture_;           // the framebuffer in the window's colours, unscaled
   bool video_started_ = false;
-  bool picture_converted_ = false;
   bool cursor_visible_ = false;  // as the mouse driver wants it
   bool cursor_shown_ = true;     // as SDL shows it
   PointerState pointer_;
   std::deque<Key> pending_keys_;  // the rest of a text input event's characters
-  std::array<std::uint32_t, 16> palette_native_{};
-  Framebuffer::Pixels shown_{};  // the picture last converted, to find the rows that changed
 };
 
 SdlWindow& window() {
