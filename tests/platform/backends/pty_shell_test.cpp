@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../dos/temp_dir.h"
+#include "test_files.h"
 #include "platform/backends/backends.h"
 #include "platform/backends/pty_shell.h"
 #include "platform/fakes/fakes.h"
