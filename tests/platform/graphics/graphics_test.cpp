@@ -82,7 +82,7 @@ TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
   EXPECT_FALSE(host.display.is_open);
 }
 
-// Each call in turn, with graphics never started.
+// The drawing calls, each as a program makes it.
 const std::vector<std::pair<std::string, std::function<void()>>> kDrawingCalls = {
     {"cleardevice", [] { cleardevice(); }},
     {"setcolor", [] { setcolor(7); }},
@@ -108,24 +108,38 @@ void expect_bgi_error_exit(FakeHost& host, const std::string& call_name,
       << call_name;
 }
 
-TEST_F(GraphicsTest, DrawingBeforeTheStartEndsTheProcessWith255) {
-  for (const auto& [name, call] : kDrawingCalls) {
-    expect_bgi_error_exit(host, name, call);
+// Every drawing call without a graphics mode installed: before the start, after a failed start,
+// and after closegraph; each from a fresh host.
+TEST(GraphicsWithoutAModeTest, EveryDrawingCallEndsTheProcessWith255) {
+  struct Situation {
+    std::string name;
+    std::function<void(FakeHost&)> reach;
+  };
+  const auto start_graphics = [] {
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+  };
+  const Situation situations[] = {
+      {"before the start", [](FakeHost&) {}},
+      {"after a failed start",
+       [&](FakeHost& fakes) {
+         fakes.display.open_succeeds = false;
+         start_graphics();
+       }},
+      {"after closegraph",
+       [&](FakeHost&) {
+         start_graphics();
+         closegraph();
+       }},
+  };
+  for (const Situation& situation : situations) {
+    for (const auto& [name, call] : kDrawingCalls) {
+      FakeHost fakes;
+      situation.reach(fakes);
+      expect_bgi_error_exit(fakes, situation.name + ": " + name, call);
+    }
   }
-}
-
-TEST_F(GraphicsTest, DrawingAfterAFailedStartEndsTheProcessWith255) {
-  host.display.open_succeeds = false;
-  int driver = DETECT;
-  int mode = 0;
-  initgraph(&driver, &mode, "");
-  expect_bgi_error_exit(host, "rectangle", [] { rectangle(1, 1, 5, 5); });
-}
-
-TEST_F(GraphicsTest, DrawingAfterClosegraphEndsTheProcessWith255) {
-  start();
-  closegraph();
-  expect_bgi_error_exit(host, "outtextxy", [] { outtextxy(1, 1, "Quit"); });
 }
 
 struct ModeStep {
