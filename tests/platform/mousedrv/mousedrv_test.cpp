@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
@@ -16,6 +17,14 @@ namespace platform {
 namespace {
 
 constexpr int kMouse = 0x33;
+
+// The whole word view of a block, to compare and print at once.
+using Words = std::tuple<unsigned short, unsigned short, unsigned short, unsigned short,
+                         unsigned short, unsigned short, unsigned short, unsigned short>;
+Words words(const REGS& block) {
+  const WORDREGS& x = block.x;
+  return {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.cflag, x.flags};
+}
 
 class MouseDriverTest : public ::testing::Test {
  protected:
@@ -45,14 +54,7 @@ TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndKeepsTheOtherRegis
   block.x = {0, 0x1234, 5, 6, 7, 8, 1, 0x0001};
   const int returned = int86(kMouse, &block, &block);
   EXPECT_EQ(returned, 0xFFFF);
-  EXPECT_EQ(block.x.ax, 0xFFFF);
-  EXPECT_EQ(block.x.bx, 3);
-  EXPECT_EQ(block.x.cx, 5);
-  EXPECT_EQ(block.x.dx, 6);
-  EXPECT_EQ(block.x.si, 7);
-  EXPECT_EQ(block.x.di, 8);
-  EXPECT_EQ(block.x.cflag, 0);
-  EXPECT_EQ(block.x.flags & 1, 0);
+  EXPECT_EQ(words(block), (Words{0xFFFF, 3, 5, 6, 7, 8, 0, 0})) << "carry clear";
   EXPECT_EQ(host.pointer.cursor_calls, std::vector<bool>{false});
 }
 
@@ -62,13 +64,8 @@ TEST_F(MouseDriverTest, SeparateBlocksLeaveTheInputAsItWas) {
   in.x = {3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0};
   REGS out{};
   int86(kMouse, &in, &out);
-  EXPECT_EQ(in.x.ax, 3);
-  EXPECT_EQ(in.x.bx, 0);
-  EXPECT_EQ(out.x.bx, 2);
-  EXPECT_EQ(out.x.cx, 10);
-  EXPECT_EQ(out.x.dx, 20);
-  EXPECT_EQ(out.x.si, 0x5151);
-  EXPECT_EQ(out.x.di, 0xD1D1);
+  EXPECT_EQ(words(in), (Words{3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0}));
+  EXPECT_EQ(words(out), (Words{3, 2, 10, 20, 0x5151, 0xD1D1, 0, 0}));
 }
 
 TEST_F(MouseDriverTest, ByteViewOverlaysTheWords) {
@@ -82,18 +79,11 @@ TEST_F(MouseDriverTest, WithoutAPointingDeviceTheBlockComesBackUnchanged) {
   host.remove_pointer();
   REGS block{};
   block.x = {0, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246};
-  const REGS before = block;
   for (const std::uint16_t function : {0, 1, 2, 3, 4, 7, 8}) {
     block.x.ax = function;
     EXPECT_EQ(int86(kMouse, &block, &block), function);
-    EXPECT_EQ(block.x.ax, function);
-    EXPECT_EQ(block.x.bx, before.x.bx);
-    EXPECT_EQ(block.x.cx, before.x.cx);
-    EXPECT_EQ(block.x.dx, before.x.dx);
-    EXPECT_EQ(block.x.si, before.x.si);
-    EXPECT_EQ(block.x.di, before.x.di);
-    EXPECT_EQ(block.x.cflag, before.x.cflag);
-    EXPECT_EQ(block.x.flags, before.x.flags);
+    EXPECT_EQ(words(block), (Words{function, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246}))
+        << "function " << function;
   }
 }
 
@@ -101,13 +91,10 @@ TEST_F(MouseDriverTest, OtherInterruptsAndFunctionsChangeNoRegister) {
   REGS block{};
   block.x = {0, 1, 2, 3, 4, 5, 0, 0};
   int86(0x10, &block, &block);
-  EXPECT_EQ(block.x.ax, 0);
+  EXPECT_EQ(words(block), (Words{0, 1, 2, 3, 4, 5, 0, 0}));
   block.x.ax = 5;  // a driver function the layer does not offer
   int86(kMouse, &block, &block);
-  EXPECT_EQ(block.x.ax, 5);
-  EXPECT_EQ(block.x.bx, 1);
-  EXPECT_EQ(block.x.cx, 2);
-  EXPECT_EQ(block.x.dx, 3);
+  EXPECT_EQ(words(block), (Words{5, 1, 2, 3, 4, 5, 0, 0}));
   EXPECT_TRUE(host.pointer.cursor_calls.empty());
 }
 
@@ -128,10 +115,7 @@ TEST_F(MouseDriverTest, HideGivesBxBackUnchanged) {
   call(1);
   host.pointer.queue(2, 300, 200);
   EXPECT_EQ(status().x.bx, 2);
-  const REGS after_hide = call(2, regs.x.cx, regs.x.dx);
-  EXPECT_EQ(after_hide.x.bx, 2);
-  EXPECT_EQ(after_hide.x.cx, 300);
-  EXPECT_EQ(after_hide.x.dx, 200);
+  EXPECT_EQ(words(call(2, regs.x.cx, regs.x.dx)), (Words{2, 2, 300, 200, 0, 0, 0, 0}));
 }
 
 struct ButtonCase {
