@@ -13,8 +13,8 @@ namespace platform {
 // directory of the running executable first on PATH, TERM for our emulator, and the default
 // signal actions. A quit request meanwhile hangs the terminal up (SIGKILL after 2 s) and then
 // ends the program as Quit does. A non-zero status keeps the text screen up with our line
-// asking for a key. The result is 0 once the interpreter ran, whatever its status; non-zero
-// (an errno value) when it could not be started.
+// asking for a key. The result follows the Shell contract (session/host.h); when the interpreter
+// could not be started it is an errno value.
 class PtyShell : public Shell {
  public:
   explicit PtyShell(std::string shell_path = "/bin/sh") : shell_path_(std::move(shell_path)) {}

@@ -124,7 +124,7 @@ class FakeShell : public Shell {
     bool text_mode;    // the window showed the text screen
   };
   std::vector<Call> calls;
-  int result = 0;
+  int result = 0;  // what run answers, as the Shell contract (session/host.h) says
 
  private:
   const FakeDisplay& display_;

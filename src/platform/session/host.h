@@ -118,7 +118,7 @@ class Clock {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // The shell contract: runs the line with the command interpreter and waits for it; 0 once it
+  // The Shell contract: runs the line with the command interpreter and waits for it; 0 once it
   // ran (whatever the command's status), non-zero when it could not be started.
   virtual int run(const std::string& command_line) = 0;
 };
