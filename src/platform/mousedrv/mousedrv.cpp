@@ -61,12 +61,12 @@ DriverSlot& slot() {
   return driver;
 }
 
-DriverState& driver() {
+DriverState& driver_state() {
   return slot().state;
 }
 
 void take_pointer_state(const PointerState& pointer) {
-  DriverState& d = driver();
+  DriverState& d = driver_state();
   if (pointer.x_px != d.host_x || pointer.y_px != d.host_y) {
     d.x = d.host_x = pointer.x_px;
     d.y = d.host_y = pointer.y_px;
@@ -101,18 +101,18 @@ void set_host_cursor_for(int counter) {
 }
 
 void reset_driver(WORDREGS& regs) {
-  const DriverState old = driver();
-  driver() = DriverState{};
-  driver().host_x = old.host_x;
-  driver().host_y = old.host_y;
-  driver().latch.down = old.latch.down;
-  set_host_cursor_for(driver().counter);
+  const DriverState old = driver_state();
+  driver_state() = DriverState{};
+  driver_state().host_x = old.host_x;
+  driver_state().host_y = old.host_y;
+  driver_state().latch.down = old.latch.down;
+  set_host_cursor_for(driver_state().counter);
   regs.ax = kDriverPresent;
   regs.bx = kButtonCount;
 }
 
 void change_visibility(int new_counter) {
-  DriverState& d = driver();
+  DriverState& d = driver_state();
   const bool was_visible = rules::pointer_visible(d.counter);
   d.counter = new_counter;
   if (rules::pointer_visible(new_counter) != was_visible) {
@@ -121,16 +121,16 @@ void change_visibility(int new_counter) {
 }
 
 void show_cursor() {
-  change_visibility(rules::counter_after_show(driver().counter));
+  change_visibility(rules::counter_after_show(driver_state().counter));
 }
 
 // bx, like every register the call does not answer in, comes back as it went in.
 void hide_cursor() {
-  change_visibility(rules::counter_after_hide(driver().counter));
+  change_visibility(rules::counter_after_hide(driver_state().counter));
 }
 
 Answer answer_now() {
-  const DriverState& d = driver();
+  const DriverState& d = driver_state();
   return Answer{rules::buttons_reported(d.latch),
                 rules::clamp_to(d.range_x, rules::x_reported(d.latch, d.x)),
                 rules::clamp_to(d.range_y, rules::y_reported(d.latch, d.y))};
@@ -144,7 +144,7 @@ void report_status(WORDREGS& regs) {
   take_arrived_input();
   honour_quit_request();
   Answer answer = answer_now();
-  if (answer == driver().last_answer && answer.buttons == 0) {
+  if (answer == driver_state().last_answer && answer.buttons == 0) {
     if (const auto event = host().pointer->next_event(kIdleWait_ms)) {
       take_event(*event);
       take_arrived_input();
@@ -152,7 +152,7 @@ void report_status(WORDREGS& regs) {
       answer = answer_now();
     }
   }
-  DriverState& d = driver();
+  DriverState& d = driver_state();
   d.last_answer = answer;
   regs.bx = answer.buttons;
   regs.cx = static_cast<std::uint16_t>(answer.x);
@@ -161,16 +161,16 @@ void report_status(WORDREGS& regs) {
 }
 
 void set_position(const WORDREGS& regs) {
-  driver().x = rules::coordinate_from_register(regs.cx);
-  driver().y = rules::coordinate_from_register(regs.dx);
+  driver_state().x = rules::coordinate_from_register(regs.cx);
+  driver_state().y = rules::coordinate_from_register(regs.dx);
 }
 
 void set_horizontal_range(const WORDREGS& regs) {
-  driver().range_x = rules::range_from_registers(regs.cx, regs.dx);
+  driver_state().range_x = rules::range_from_registers(regs.cx, regs.dx);
 }
 
 void set_vertical_range(const WORDREGS& regs) {
-  driver().range_y = rules::range_from_registers(regs.cx, regs.dx);
+  driver_state().range_y = rules::range_from_registers(regs.cx, regs.dx);
 }
 
 // Functions the driver does not offer leave every register as it was.
