@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"
 #include "platform/backends/backends.h"
 #include "platform/backends/pty_shell.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "platform/text/text_screen.h"
 #include "platform/text/text_view.h"
+#include "test_files.h"
 
 namespace platform {
 namespace {

@@ -17,10 +17,8 @@ struct Row {
 };
 
 constexpr Row kTable[] = {
-    {ModeCall::Initgraph, {G, G, G, G}},
-    {ModeCall::FailedStart, {C, C, C, C}},
-    {ModeCall::Restorecrtmode, {C, T, T, R}},
-    {ModeCall::Setgraphmode, {C, G, G, R}},
+    {ModeCall::Initgraph, {G, G, G, G}},      {ModeCall::FailedStart, {C, C, C, C}},
+    {ModeCall::Restorecrtmode, {C, T, T, R}}, {ModeCall::Setgraphmode, {C, G, G, R}},
     {ModeCall::Closegraph, {C, R, R, R}},
 };
 
