@@ -20,3 +20,18 @@ function(dulm_unit_test name)
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES)
 endfunction()
+
+# dulm_e2e_test(NAME COMMAND cmd... [TIMEOUT s] [WORKING_DIRECTORY dir] [PROPERTIES p v...]):
+# a test that drives a real program (under its own Xvfb where it needs a display), labelled e2e,
+# with a time limit (120 s unless told).
+function(dulm_e2e_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT;WORKING_DIRECTORY" "COMMAND;PROPERTIES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT} ${ARG_PROPERTIES})
+endfunction()

@@ -7,7 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "driver/driver.h"
 #include "frame_report.h"
-#include "platform/internal.h"
+#include "platform/graphics/showing.h"
 #include "screen/screen.h"
 
 int main(int argc, char** argv) {

@@ -27,14 +27,23 @@ DULM_HOST_ONLY void exit(int) noexcept;
 #undef DULM_HOST_ONLY
 
 // Every other way to the host: any mention is an error, and so is including a header that
-// declares one of them (dirent.h, unistd.h, fstream, filesystem, iostream, SDL.h, …).
+// declares one of them (dirent.h, unistd.h, fstream, filesystem, iostream, SDL.h, …). Each group
+// says what the program's code uses instead.
+// The environment: dos::getenv.
 #pragma GCC poison secure_getenv setenv unsetenv putenv clearenv environ
+// Files and folders: dos::findfirst and dos::findnext.
 #pragma GCC poison fopen freopen fdopen tmpfile opendir fdopendir readdir closedir scandir
 #pragma GCC poison basic_ifstream basic_ofstream basic_fstream basic_filebuf
 #pragma GCC poison directory_iterator recursive_directory_iterator
+// Processes: dos::system to run a command, dos::exit to end.
 #pragma GCC poison popen pclose fork vfork execl execlp execle execv execvp execvpe
 #pragma GCC poison posix_spawn posix_spawnp waitpid _Exit quick_exit
+// Output: dos::printf, dos::print_error, dos::clrscr.
 #pragma GCC poison puts fputs fprintf fwrite putchar perror cout cerr clog
+// The terminal and signals: dos::getch; quit requests reach the shut-down handler
+// (set_shutdown_handler).
 #pragma GCC poison isatty tcgetattr tcsetattr sigaction
+// The window, its input and pauses: initgraph and the graphics calls, int86 (interrupt 0x33),
+// dos::delay.
 #pragma GCC poison SDL_Init SDL_InitSubSystem SDL_Quit SDL_CreateWindow SDL_CreateRenderer
 #pragma GCC poison SDL_PollEvent SDL_WaitEvent SDL_WaitEventTimeout SDL_GetMouseState SDL_Delay

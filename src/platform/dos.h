@@ -39,8 +39,8 @@ bool is_directory(const char* path);
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
 
-// Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits: 0 once
-// the shell ran, non-zero when it could not start.
+// Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits; the
+// result is the Shell contract's (platform/session/host.h).
 int system(const char* command_line);
 
 // Shows the framebuffer, then pauses.

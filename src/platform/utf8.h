@@ -1,8 +1,10 @@
 // Text as characters: names on Linux are UTF-8, and a byte that is not part of a valid UTF-8
-// sequence counts as a character of its own. Shared by the fonts and the callers that cut text.
+// sequence counts as a character of its own. Shared by the fonts, the text screen and the
+// callers that cut text: decoding and encoding.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform::utf8 {
@@ -70,6 +72,25 @@ constexpr void for_each_character(std::string_view text, Visit visit) {
     const std::size_t length = character_length(text);
     visit(text.substr(0, length));
     text.remove_prefix(length);
+  }
+}
+
+// Appends the code point's UTF-8 bytes (code_point's inverse).
+inline void append(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "indexed_png.h"
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace {
 

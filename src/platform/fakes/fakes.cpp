@@ -4,7 +4,7 @@
 
 #include <poll.h>
 
-#include "platform/internal.h"
+#include "platform/session/window_mode.h"
 
 namespace platform::fakes {
 
@@ -64,8 +64,9 @@ void FakeInput::push_quit() {
   script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
 }
 
-std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
+std::optional<InputEvent> FakePointer::next_event(int timeout_ms) {
   observe("input");
+  waits_ms.push_back(timeout_ms);
   if (script.empty()) {
     if (idle_answers == 0) {
       throw ScriptExhausted{};
@@ -81,16 +82,19 @@ std::optional<InputEvent> FakePointer::next_event(int /*timeout_ms*/) {
   return entry;
 }
 
-// The script stands for input still to come (a test scripts the clicks made after a redraw),
-// so nothing of it is dropped.
 PointerState FakePointer::drop_pending() {
   observe("drop");
+  ++drops;
+  if (drop_discards_script) {
+    script.clear();
+  }
   return now;
 }
 
 void FakePointer::set_cursor_visible(bool visible) {
   observe(visible ? "show" : "hide");
   cursor_visible = visible;
+  cursor_calls.push_back(visible);
 }
 
 void FakePointer::observe(const char* call) const {
@@ -103,9 +107,13 @@ void FakePointer::queue(std::uint16_t buttons, int x_px, int y_px) {
   script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}, {}});
 }
 
+void FakePointer::pause() {
+  script.push_back(std::nullopt);
+}
+
 void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
   queue(buttons, x_px, y_px);
-  script.push_back(std::nullopt);
+  pause();
 }
 
 void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
@@ -114,8 +122,12 @@ void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
 }
 
 void FakePointer::push_quit() {
+  queue_quit();
+  pause();
+}
+
+void FakePointer::queue_quit() {
   script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
-  script.push_back(std::nullopt);
 }
 
 void FakeConsole::write(std::string_view text) {
@@ -139,7 +151,7 @@ void FakeClock::sleep_ms(int milliseconds) {
 }
 
 int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.is_open, window_open() && !graphics_active()});
+  calls.push_back(Call{command_line, display_.is_open, text_screen_shown()});
   return result;
 }
 
@@ -161,12 +173,17 @@ void FakeHost::remove_pointer() {
 }
 
 bool FakeHost::in_text_mode() const {
-  return window_open() && !graphics_active();
+  return text_screen_shown();
 }
 
 void FakeHost::install() {
-  install_host(Host{&display, pointer_present_ ? &pointer : nullptr, &console, &clock, &shell,
-                    &process_end, &input});
+  install_host(Host{.display = &display,
+                    .pointer = pointer_present_ ? &pointer : nullptr,
+                    .console = &console,
+                    .clock = &clock,
+                    .shell = &shell,
+                    .process_end = &process_end,
+                    .input = &input});
 }
 
 }  // namespace platform::fakes

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/session/host.h"
 
 namespace platform::fakes {
 
@@ -55,7 +55,8 @@ class FakeInput : public WindowInput {
 // Pointer input as it arrives over time. The script holds arrivals: events that came together,
 // each group followed by a pause (an empty entry) in which nothing comes. Each next_event call
 // answers the next entry; when the script is empty, the next idle_answers calls answer that
-// nothing came, and any call after them throws ScriptExhausted.
+// nothing came, and any call after them throws ScriptExhausted. Every call is recorded: the
+// waits' timeouts, the drops and each cursor change.
 class FakePointer : public PointingDevice {
  public:
   std::optional<InputEvent> next_event(int timeout_ms) override;
@@ -64,17 +65,28 @@ class FakePointer : public PointingDevice {
 
   // One event that arrives together with whatever is scripted after it.
   void queue(std::uint16_t buttons, int x_px, int y_px);
+  // A pause: one call that finds nothing.
+  void pause();
   // One event, then a pause.
   void push(std::uint16_t buttons, int x_px, int y_px);
   // A press and its release at (x, y), then a pause.
   void click(int x_px, int y_px, std::uint16_t buttons = 1);
   // A quit request (a window close), then a pause.
   void push_quit();
+  // A quit request that arrives together with whatever is scripted after it.
+  void queue_quit();
 
   std::deque<std::optional<InputEvent>> script;
   int idle_answers = 0;
+  // False: the script stands for input still to come, which a drop leaves alone (a test
+  // scripts the clicks made after a redraw). True: it is input queued already, which a drop
+  // discards.
+  bool drop_discards_script = false;
   PointerState now;  // the state after the last event handed out
   bool cursor_visible = false;
+  std::vector<int> waits_ms;       // each next_event's timeout
+  int drops = 0;                   // drop_pending calls
+  std::vector<bool> cursor_calls;  // each set_cursor_visible
   // Called at each call the driver makes ("show", "hide", "input", "drop"), before it is
   // answered: tests record what the program had done by then.
   std::function<void(const char* call)> observer;
@@ -112,7 +124,7 @@ class FakeShell : public Shell {
     bool text_mode;    // the window showed the text screen
   };
   std::vector<Call> calls;
-  int result = 0;
+  int result = 0;  // what run answers, as the Shell contract (session/host.h) says
 
  private:
   const FakeDisplay& display_;

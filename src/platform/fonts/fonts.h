@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace platform::fonts {
 
@@ -65,15 +65,7 @@ int builtin_text_width(int size, std::string_view text);
 // The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126.
 const std::uint8_t* builtin_glyph_rows(unsigned char code);
 
-// Where one of our data files may be, best first: the installed data folder relative to the
-// program (../share/dulm beside bin/), the current directory, then the program's own folder (a
-// build tree keeps its data beside the programs). Any file name: fonts, and other data.
-std::vector<std::filesystem::path> data_file_paths(const std::string& file_name);
-// The bytes of an ordinary file of at most max_bytes; nullopt for anything else or when it
-// cannot be read.
-std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::path& path,
-                                                         std::uintmax_t max_bytes);
-// Reads a font file by its name ("TRIP.CHR") from the first of data_file_paths that holds a
+// Reads a font file by its name ("TRIP.CHR") from the first of files::data_file_paths that holds a
 // usable one; nullopt when none does.
 std::optional<StrokeFont> load_font_file(const std::string& file_name);
 // The first usable font file of the given paths; a rejected file is passed over.

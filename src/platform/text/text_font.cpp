@@ -4,6 +4,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/files/data_files.h"
 #include "platform/fonts/fonts.h"
 
 namespace platform::text {
@@ -93,8 +94,8 @@ const Glyph* TextFont::glyph_or_replacement(char32_t code) const {
 }
 
 TextFont load_text_font() {
-  for (const auto& path : fonts::data_file_paths(kTextFontFile)) {
-    if (const auto bytes = fonts::read_small_file(path, kMaxFontFileBytes)) {
+  for (const auto& path : files::data_file_paths(kTextFontFile)) {
+    if (const auto bytes = files::read_small_file(path, kMaxFontFileBytes)) {
       const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
       if (auto font = TextFont::from_hex(text)) {
         return std::move(*font);

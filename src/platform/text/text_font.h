@@ -48,7 +48,7 @@ class TextFont {
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-// The first usable TEXT8X16.HEX of fonts::data_file_paths, else the built-in font.
+// The first usable TEXT8X16.HEX of files::data_file_paths, else the built-in font.
 TextFont load_text_font();
 
 }  // namespace platform::text

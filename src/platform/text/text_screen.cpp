@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "platform/utf8.h"
+
 namespace platform::text {
 namespace {
 
@@ -18,24 +20,6 @@ VTermColor vterm_rgb(std::uint8_t colour_number) {
   VTermColor colour;
   vterm_color_rgb(&colour, rgb.r, rgb.g, rgb.b);
   return colour;
-}
-
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 VTermKey vterm_key(Key::Name name, int function_number) {
@@ -223,7 +207,7 @@ std::string TextScreen::row_text(int row) const {
     if (here.code == Cell::kWideContinuation) {
       continue;
     }
-    append_utf8(text, here.code == 0 ? U' ' : here.code);
+    utf8::append(text, here.code == 0 ? U' ' : here.code);
     if (here.code != 0 && here.code != U' ') {
       kept = text.size();
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/framebuffer.h"
-#include "platform/host.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/session/host.h"
 #include "platform/text/text_font.h"
 
 namespace platform::text {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
-#include "temp_dir.h"
+#include "test_files.h"
 
 namespace {
 

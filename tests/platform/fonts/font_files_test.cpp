@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "font_test_support.h"
+#include "platform/files/data_files.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class FontFiles : public ::testing::Test {
 // anywhere works; a build tree's programs find theirs in the current directory or beside them.
 TEST_F(FontFiles, SearchesDataFolderBesideBinThenCurrentDirectoryThenProgramFolder) {
   const fs::path program_dir = fs::canonical("/proc/self/exe").parent_path();
-  const auto paths = platform::fonts::data_file_paths("LITT.CHR");
+  const auto paths = platform::files::data_file_paths("LITT.CHR");
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_EQ(paths[0], program_dir.parent_path() / "share" / "dulm" / "LITT.CHR");
   EXPECT_EQ(paths[1], fs::path(".") / "LITT.CHR");

@@ -1,7 +1,7 @@
 // The font sheet: every glyph of the three fonts and the screen's own texts on one framebuffer.
 #pragma once
 
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace font_tests {
 

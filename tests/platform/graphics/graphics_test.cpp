@@ -15,7 +15,8 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/fonts/fonts.h"
-#include "platform/internal.h"
+#include "platform/graphics/showing.h"
+#include "platform/session/window_mode.h"
 
 namespace platform {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(GraphicsTest, StartOpensTheWindowInSixteenColourVga) {
   EXPECT_EQ(mode, VGAHI);
   EXPECT_EQ(getgraphmode(), VGAHI);
   EXPECT_TRUE(host.display.is_open);
-  EXPECT_TRUE(graphics_active());
+  EXPECT_TRUE(graphics_shown());
 }
 
 TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
@@ -70,7 +71,7 @@ TEST_F(GraphicsTest, AFailedStartIsRecordedWithItsReason) {
   EXPECT_EQ(result, grNotDetected);
   EXPECT_STREQ(grapherrormsg(result), "cannot reach the X server");
   EXPECT_EQ(graphresult(), grOk);  // reading the result clears it
-  EXPECT_FALSE(graphics_active());
+  EXPECT_FALSE(graphics_shown());
 }
 
 TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
@@ -81,7 +82,7 @@ TEST_F(GraphicsTest, AnUnknownDriverIsRefusedWithoutOpeningAWindow) {
   EXPECT_FALSE(host.display.is_open);
 }
 
-// Each call in turn, with graphics never started.
+// The drawing calls, each as a program makes it.
 const std::vector<std::pair<std::string, std::function<void()>>> kDrawingCalls = {
     {"cleardevice", [] { cleardevice(); }},
     {"setcolor", [] { setcolor(7); }},
@@ -107,24 +108,38 @@ void expect_bgi_error_exit(FakeHost& host, const std::string& call_name,
       << call_name;
 }
 
-TEST_F(GraphicsTest, DrawingBeforeTheStartEndsTheProcessWith255) {
-  for (const auto& [name, call] : kDrawingCalls) {
-    expect_bgi_error_exit(host, name, call);
+// Every drawing call without a graphics mode installed: before the start, after a failed start,
+// and after closegraph; each from a fresh host.
+TEST(GraphicsWithoutAModeTest, EveryDrawingCallEndsTheProcessWith255) {
+  struct Situation {
+    std::string name;
+    std::function<void(FakeHost&)> reach;
+  };
+  const auto start_graphics = [] {
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+  };
+  const Situation situations[] = {
+      {"before the start", [](FakeHost&) {}},
+      {"after a failed start",
+       [&](FakeHost& fakes) {
+         fakes.display.open_succeeds = false;
+         start_graphics();
+       }},
+      {"after closegraph",
+       [&](FakeHost&) {
+         start_graphics();
+         closegraph();
+       }},
+  };
+  for (const Situation& situation : situations) {
+    for (const auto& [name, call] : kDrawingCalls) {
+      FakeHost fakes;
+      situation.reach(fakes);
+      expect_bgi_error_exit(fakes, situation.name + ": " + name, call);
+    }
   }
-}
-
-TEST_F(GraphicsTest, DrawingAfterAFailedStartEndsTheProcessWith255) {
-  host.display.open_succeeds = false;
-  int driver = DETECT;
-  int mode = 0;
-  initgraph(&driver, &mode, "");
-  expect_bgi_error_exit(host, "rectangle", [] { rectangle(1, 1, 5, 5); });
-}
-
-TEST_F(GraphicsTest, DrawingAfterClosegraphEndsTheProcessWith255) {
-  start();
-  closegraph();
-  expect_bgi_error_exit(host, "outtextxy", [] { outtextxy(1, 1, "Quit"); });
 }
 
 struct ModeStep {
@@ -148,8 +163,8 @@ TEST_F(GraphicsTest, ModeChangesSwitchTheWindowBetweenGraphicsAndTheTextScreen) 
     const int presents_before = host.display.presents;
     step.call();
     EXPECT_TRUE(host.display.is_open) << step.name;
-    EXPECT_EQ(window_open() && !graphics_active(), step.text_shown) << step.name;
-    EXPECT_EQ(graphics_active(), step.graphics) << step.name;
+    EXPECT_EQ(text_screen_shown(), step.text_shown) << step.name;
+    EXPECT_EQ(graphics_shown(), step.graphics) << step.name;
     if (step.text_shown && step.name.find("again") == std::string::npos) {
       EXPECT_GT(host.display.presents, presents_before) << step.name << " shows the text screen";
     }
@@ -182,7 +197,7 @@ TEST_F(GraphicsTest, SetgraphmodeWithAnotherModeIsRefused) {
   restorecrtmode();
   setgraphmode(VGAHI + 1);
   EXPECT_EQ(graphresult(), grInvalidMode);
-  EXPECT_FALSE(graphics_active());
+  EXPECT_FALSE(graphics_shown());
 }
 
 // The defaults hold after initgraph and again after setgraphmode, whatever was set before.

@@ -1,5 +1,5 @@
 // The mouse driver's state rules: visibility counter, ranges and clamping, press latching.
-#include "platform/mouse_rules.h"
+#include "platform/mousedrv/mouse_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <tuple>
 
+#include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
-#include "platform/internal.h"
-#include "scripted_pointer.h"
+#include "platform/mousedrv/pausing.h"
+#include "platform/session/quit.h"
 
 namespace platform {
 namespace {
 
-using testing::DriverTestHost;
-
 constexpr int kMouse = 0x33;
+
+// The whole word view of a block, to compare and print at once.
+using Words = std::tuple<unsigned short, unsigned short, unsigned short, unsigned short,
+                         unsigned short, unsigned short, unsigned short, unsigned short>;
+Words words(const REGS& block) {
+  const WORDREGS& x = block.x;
+  return {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.cflag, x.flags};
+}
 
 class MouseDriverTest : public ::testing::Test {
  protected:
@@ -29,7 +38,14 @@ class MouseDriverTest : public ::testing::Test {
   }
   REGS status() { return call(3, regs.x.cx, regs.x.dx); }
 
-  DriverTestHost host;
+  // The driver's input: what is scripted has arrived already (a drop discards it), and with the
+  // script at its end no input comes within any timeout.
+  MouseDriverTest() {
+    host.pointer.drop_discards_script = true;
+    host.pointer.idle_answers = std::numeric_limits<int>::max();
+  }
+
+  fakes::FakeHost host;
   REGS regs{};
 };
 
@@ -38,30 +54,18 @@ TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndKeepsTheOtherRegis
   block.x = {0, 0x1234, 5, 6, 7, 8, 1, 0x0001};
   const int returned = int86(kMouse, &block, &block);
   EXPECT_EQ(returned, 0xFFFF);
-  EXPECT_EQ(block.x.ax, 0xFFFF);
-  EXPECT_EQ(block.x.bx, 3);
-  EXPECT_EQ(block.x.cx, 5);
-  EXPECT_EQ(block.x.dx, 6);
-  EXPECT_EQ(block.x.si, 7);
-  EXPECT_EQ(block.x.di, 8);
-  EXPECT_EQ(block.x.cflag, 0);
-  EXPECT_EQ(block.x.flags & 1, 0);
-  EXPECT_EQ(host.scripted.cursor_calls, std::vector<bool>{false});
+  EXPECT_EQ(words(block), (Words{0xFFFF, 3, 5, 6, 7, 8, 0, 0})) << "carry clear";
+  EXPECT_EQ(host.pointer.cursor_calls, std::vector<bool>{false});
 }
 
 TEST_F(MouseDriverTest, SeparateBlocksLeaveTheInputAsItWas) {
-  host.scripted.push(2, 10, 20);
+  host.pointer.queue(2, 10, 20);
   REGS in{};
   in.x = {3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0};
   REGS out{};
   int86(kMouse, &in, &out);
-  EXPECT_EQ(in.x.ax, 3);
-  EXPECT_EQ(in.x.bx, 0);
-  EXPECT_EQ(out.x.bx, 2);
-  EXPECT_EQ(out.x.cx, 10);
-  EXPECT_EQ(out.x.dx, 20);
-  EXPECT_EQ(out.x.si, 0x5151);
-  EXPECT_EQ(out.x.di, 0xD1D1);
+  EXPECT_EQ(words(in), (Words{3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0}));
+  EXPECT_EQ(words(out), (Words{3, 2, 10, 20, 0x5151, 0xD1D1, 0, 0}));
 }
 
 TEST_F(MouseDriverTest, ByteViewOverlaysTheWords) {
@@ -75,18 +79,11 @@ TEST_F(MouseDriverTest, WithoutAPointingDeviceTheBlockComesBackUnchanged) {
   host.remove_pointer();
   REGS block{};
   block.x = {0, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246};
-  const REGS before = block;
   for (const std::uint16_t function : {0, 1, 2, 3, 4, 7, 8}) {
     block.x.ax = function;
     EXPECT_EQ(int86(kMouse, &block, &block), function);
-    EXPECT_EQ(block.x.ax, function);
-    EXPECT_EQ(block.x.bx, before.x.bx);
-    EXPECT_EQ(block.x.cx, before.x.cx);
-    EXPECT_EQ(block.x.dx, before.x.dx);
-    EXPECT_EQ(block.x.si, before.x.si);
-    EXPECT_EQ(block.x.di, before.x.di);
-    EXPECT_EQ(block.x.cflag, before.x.cflag);
-    EXPECT_EQ(block.x.flags, before.x.flags);
+    EXPECT_EQ(words(block), (Words{function, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246}))
+        << "function " << function;
   }
 }
 
@@ -94,14 +91,11 @@ TEST_F(MouseDriverTest, OtherInterruptsAndFunctionsChangeNoRegister) {
   REGS block{};
   block.x = {0, 1, 2, 3, 4, 5, 0, 0};
   int86(0x10, &block, &block);
-  EXPECT_EQ(block.x.ax, 0);
+  EXPECT_EQ(words(block), (Words{0, 1, 2, 3, 4, 5, 0, 0}));
   block.x.ax = 5;  // a driver function the layer does not offer
   int86(kMouse, &block, &block);
-  EXPECT_EQ(block.x.ax, 5);
-  EXPECT_EQ(block.x.bx, 1);
-  EXPECT_EQ(block.x.cx, 2);
-  EXPECT_EQ(block.x.dx, 3);
-  EXPECT_TRUE(host.scripted.cursor_calls.empty());
+  EXPECT_EQ(words(block), (Words{5, 1, 2, 3, 4, 5, 0, 0}));
+  EXPECT_TRUE(host.pointer.cursor_calls.empty());
 }
 
 TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
@@ -112,19 +106,16 @@ TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
   call(2);  // -2
   call(1);  // -1, still hidden
   call(1);  // 0: shown
-  EXPECT_EQ(host.scripted.cursor_calls, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(host.pointer.cursor_calls, (std::vector<bool>{false, true, false, true}));
 }
 
 // The click wait's status reported 2; the hide right after it must hand bx back as it was.
 TEST_F(MouseDriverTest, HideGivesBxBackUnchanged) {
   call(0);
   call(1);
-  host.scripted.push(2, 300, 200);
+  host.pointer.queue(2, 300, 200);
   EXPECT_EQ(status().x.bx, 2);
-  const REGS after_hide = call(2, regs.x.cx, regs.x.dx);
-  EXPECT_EQ(after_hide.x.bx, 2);
-  EXPECT_EQ(after_hide.x.cx, 300);
-  EXPECT_EQ(after_hide.x.dx, 200);
+  EXPECT_EQ(words(call(2, regs.x.cx, regs.x.dx)), (Words{2, 2, 300, 200, 0, 0, 0, 0}));
 }
 
 struct ButtonCase {
@@ -140,7 +131,7 @@ class StatusButtonsTest : public MouseDriverTest,
 
 TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
   call(0);
-  host.scripted.push(GetParam().host_buttons, 123, 456);
+  host.pointer.queue(GetParam().host_buttons, 123, 456);
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, GetParam().reported);
   EXPECT_EQ(answer.x.cx, 123);
@@ -156,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
 
 TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
   call(0);
-  host.scripted.push(1, 50, 60);
-  host.scripted.push(0, 50, 60);
+  host.pointer.queue(1, 50, 60);
+  host.pointer.queue(0, 50, 60);
   EXPECT_EQ(status().x.bx, 1);  // saw the press
   EXPECT_EQ(status().x.bx, 0);  // saw the release: the press was already reported
-  host.scripted.push(1, 70, 80);
-  host.scripted.push_nothing();
+  host.pointer.queue(1, 70, 80);
+  host.pointer.pause();
   EXPECT_EQ(status().x.bx, 1);
   EXPECT_EQ(status().x.bx, 1);  // still held
 }
@@ -171,16 +162,16 @@ TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
 TEST_F(MouseDriverTest, StatusSleepsOnlyWhenItHasNothingNewToTell) {
   call(0);
   status();  // the first since the reset answers at once
-  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0}));
-  host.scripted.waits_ms.clear();
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0}));
+  host.pointer.waits_ms.clear();
   status();  // the same answer again: sleeps
-  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0, 1000}));
-  host.scripted.waits_ms.clear();
-  host.scripted.push(1, 20, 30);
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 1000}));
+  host.pointer.waits_ms.clear();
+  host.pointer.queue(1, 20, 30);
   status();  // input had arrived
-  host.scripted.push_nothing();
+  host.pointer.pause();
   EXPECT_EQ(status().x.bx, 1) << "a held button is reported at once, again and again";
-  EXPECT_EQ(host.scripted.waits_ms, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 0, 0}));
 }
 
 // Clicks that came while the program was busy merge into one press, at the latest one's
@@ -189,14 +180,14 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   call(0);
   const auto hundred_clicks = [&] {
     for (int i = 0; i < 100; i++) {
-      host.scripted.push(1, 55, 46);
-      host.scripted.push(0, 55, 46);
+      host.pointer.queue(1, 55, 46);
+      host.pointer.queue(0, 55, 46);
     }
   };
   hundred_clicks();
-  host.scripted.push(2, 470, 440);
-  host.scripted.push(0, 470, 440);
-  host.scripted.push(0, 600, 10);  // the pointer moved on afterwards
+  host.pointer.queue(2, 470, 440);
+  host.pointer.queue(0, 470, 440);
+  host.pointer.queue(0, 600, 10);  // the pointer moved on afterwards
   REGS answer = status();
   EXPECT_EQ(answer.x.bx, 2);
   EXPECT_EQ(answer.x.cx, 470);
@@ -210,7 +201,7 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
   hundred_clicks();
-  host.scripted.push_quit();
+  host.pointer.queue_quit();
   status();
   EXPECT_EQ(shut_downs, 1);
 }
@@ -220,15 +211,15 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
 TEST_F(MouseDriverTest, PauseTakesInputAndEndsOnAQuitRequest) {
   call(0);
   status();
-  host.scripted.push(1, 100, 110);
-  host.scripted.push(0, 100, 110);
-  platform::real_clock().sleep_ms(20);
+  host.pointer.queue(1, 100, 110);
+  host.pointer.queue(0, 100, 110);
+  platform::pause_taking_input(20);
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 100);
 
-  host.scripted.push_quit();
-  platform::real_clock().sleep_ms(60'000);  // would take a minute but for the quit request
+  host.pointer.queue_quit();
+  platform::pause_taking_input(60'000);  // would take a minute but for the quit request
   EXPECT_TRUE(platform::quit_pending());
 }
 
@@ -250,12 +241,12 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
   EXPECT_EQ(answer.x.dx, 240);
   call(7, 100, 200);
   call(8, 100, 200);
-  host.scripted.push(0, 639, 479);
+  host.pointer.queue(0, 639, 479);
   EXPECT_EQ(status().x.cx, 200);
   call(0);
-  host.scripted.push_nothing();
+  host.pointer.pause();
   EXPECT_EQ(status().x.cx, 320);  // the reset's position holds until the pointer moves
-  host.scripted.push(0, 638, 479);
+  host.pointer.queue(0, 638, 479);
   const REGS moved = status();
   EXPECT_EQ(moved.x.cx, 638);
   EXPECT_EQ(moved.x.dx, 479);
@@ -263,15 +254,15 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
 
 TEST_F(MouseDriverTest, SetPositionHoldsUntilTheHostPointerMoves) {
   call(0);
-  host.scripted.push(0, 10, 10);
+  host.pointer.queue(0, 10, 10);
   status();
   call(4, 320, 240);
-  host.scripted.push(1, 10, 10);  // a press where the pointer already was: no move
+  host.pointer.queue(1, 10, 10);  // a press where the pointer already was: no move
   REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 320);
   EXPECT_EQ(answer.x.dx, 240);
-  host.scripted.push(1, 11, 10);
+  host.pointer.queue(1, 11, 10);
   answer = status();
   EXPECT_EQ(answer.x.cx, 11);
   EXPECT_EQ(answer.x.dx, 10);
@@ -281,12 +272,12 @@ TEST_F(MouseDriverTest, RangesClampTheReportedPositionAndTakeEitherOrder) {
   call(0);
   call(7, 200, 100);  // ends the wrong way round
   call(8, 50, 60);
-  host.scripted.push(0, 10, 400);
+  host.pointer.queue(0, 10, 400);
   const REGS answer = status();
   EXPECT_EQ(answer.x.cx, 100);
   EXPECT_EQ(answer.x.dx, 60);
   call(4, 0xFFFF, 0xFFFF);  // -1, -1
-  host.scripted.push_nothing();
+  host.pointer.pause();
   const REGS clamped = status();
   EXPECT_EQ(clamped.x.cx, 100);
   EXPECT_EQ(clamped.x.dx, 50);
@@ -302,17 +293,17 @@ TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
   shutdowns = 0;
   set_shutdown_handler(count_shutdown);
   call(0);
-  host.scripted.push_quit();
+  host.pointer.queue_quit();
   status();
   EXPECT_EQ(shutdowns, 0);  // no graphics mode: the request waits
 
   int driver = DETECT;
   int mode = 0;
   initgraph(&driver, &mode, "");
-  host.scripted.push_nothing();
+  host.pointer.pause();
   status();
   EXPECT_EQ(shutdowns, 1);
-  host.scripted.push_quit();
+  host.pointer.queue_quit();
   status();
   EXPECT_EQ(shutdowns, 2);
 }
@@ -323,13 +314,14 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   initgraph(&driver, &mode, "");
   call(0);
   restorecrtmode();
-  host.scripted.push(1, 100, 100);  // a click during playback
-  host.scripted.push(0, 100, 100);
-  host.scripted.now = PointerState{0, 200, 210};
+  host.pointer.queue(1, 100, 100);  // a click during playback
+  host.pointer.queue(0, 100, 100);
+  host.pointer.now = PointerState{0, 200, 210};
   setgraphmode(getgraphmode());
-  EXPECT_EQ(host.scripted.drops, 1);
-  host.scripted.push_nothing();
+  EXPECT_EQ(host.pointer.drops, 0) << "noticed at the driver's next call";
+  host.pointer.pause();
   const REGS answer = status();
+  EXPECT_EQ(host.pointer.drops, 1);
   EXPECT_EQ(answer.x.bx, 0);
   EXPECT_EQ(answer.x.cx, 200);
   EXPECT_EQ(answer.x.dx, 210);

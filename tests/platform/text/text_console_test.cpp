@@ -4,8 +4,8 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
-#include "platform/internal.h"
-#include "platform/text/text_screen.h"
+#include "platform/text/screen_console.h"
+#include "platform/text/text_view.h"
 
 namespace platform {
 namespace {
@@ -23,15 +23,16 @@ class TextConsoleTest : public ::testing::Test {
   }
 
   FakeHost fakes;
+  ScreenConsole console{fakes.console};
 };
 
 TEST_F(TextConsoleTest, TextGoesToTheScreenWithLineEndsAsTheOldConsoleHadThem) {
   const int presents_before = fakes.display.presents;
-  screen_console().write("first\nsecond");
+  console.write("first\nsecond");
   EXPECT_EQ(text_screen().row_text(0), "first");
   EXPECT_EQ(text_screen().row_text(1), "second");
   EXPECT_GT(fakes.display.presents, presents_before) << "shown at once";
-  screen_console().clear_screen();
+  console.clear_screen();
   EXPECT_EQ(text_screen().row_text(0), "");
   EXPECT_EQ(text_screen().cursor(), (text::CellPosition{0, 0}));
 }
@@ -40,7 +41,7 @@ TEST_F(TextConsoleTest, TheKeyWaitTakesAKeyTypedInTheWindowAndNothingElse) {
   fakes.input.script.push_back(InputEvent{InputEvent::Kind::Pointer, {1, 5, 5}, {}});
   fakes.input.type(U"x");
   fakes.input.type(U"y");
-  screen_console().wait_key();
+  console.wait_key();
   ASSERT_EQ(fakes.input.script.size(), 1u) << "one key taken, the pointer passed over";
 }
 
@@ -49,14 +50,14 @@ TEST_F(TextConsoleTest, AQuitRequestOrCtrlCInTheKeyWaitEndsWithZeroOnAClearedScr
   ctrl_c.character = U'c';
   ctrl_c.ctrl = true;
   for (const bool by_key : {false, true}) {
-    screen_console().write("Press any key to halt:");
+    console.write("Press any key to halt:");
     if (by_key) {
       fakes.input.push_key(ctrl_c);
     } else {
       fakes.input.push_quit();
     }
     try {
-      screen_console().wait_key();
+      console.wait_key();
       ADD_FAILURE() << "the key wait returned";
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.status, 0);

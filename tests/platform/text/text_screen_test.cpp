@@ -1,24 +1,16 @@
 // The text screen: bytes become cells, keys become what a terminal sends, only changed cells
-// are drawn; its font file and the built-in fallback.
+// are drawn.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "platform/text/text_font.h"
 #include "platform/text/text_screen.h"
+#include "tiny_font.h"
 
 namespace platform::text {
 namespace {
-
-// 'A' as a frame of its cell, and U+3042 as a 16-pixel glyph with its outer columns set.
-constexpr char kTinyFont[] =
-    "0041:FF818181818181818181818181818181FF\n"  // 17 rows: malformed, skipped
-    "0041:FF8181818181818181818181818181FF\n"
-    "3042:80018001800180018001800180018001800180018001800180018001800180018001\n"
-    "3042:8001800180018001800180018001800180018001800180018001800180018001\n"
-    "FFFD:00000000000000000000000000000000\n";
 
 // A case's label as a test name: letters and digits, the rest '_'.
 std::string test_name(const char* label) {
@@ -27,10 +19,6 @@ std::string test_name(const char* label) {
     name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   }
   return name;
-}
-
-TextFont tiny_font() {
-  return *TextFont::from_hex(kTinyFont);
 }
 
 struct WriteCase {
@@ -239,55 +227,6 @@ TEST(TextScreen, TheCursorKeysFollowTheApplicationMode) {
   screen.write("\x1b[?1h");  // what full-screen programs switch on
   screen.send_key(named(Key::Name::Up));
   EXPECT_EQ(sent, "\x1bOA");
-}
-
-TEST(TextFont, HexLinesNarrowWideAndMalformed) {
-  const auto narrow = parse_hex_line("0041:0000000018242442427E424242420000");
-  ASSERT_TRUE(narrow.has_value());
-  EXPECT_EQ(narrow->code, U'A');
-  EXPECT_EQ(narrow->glyph.width_px, 8);
-  EXPECT_EQ(narrow->glyph.rows[4], 0x18);
-  const auto wide = parse_hex_line(std::string("3042:") + std::string(64, 'F') + "\r");
-  ASSERT_TRUE(wide.has_value());
-  EXPECT_EQ(wide->glyph.width_px, 16);
-  EXPECT_EQ(wide->glyph.rows[15], 0xFFFF);
-  for (const char* bad :
-       {"", "0041", "0041:00", "XYZ:0000000018242442427E424242420000",
-        "110000:0000000018242442427E424242420000", "0041:0000000018242442427E42424242000G"}) {
-    EXPECT_FALSE(parse_hex_line(bad).has_value()) << bad;
-  }
-  EXPECT_FALSE(TextFont::from_hex("not a font\n").has_value());
-}
-
-TEST(TextFont, MissingCharactersFallBackToTheReplacementGlyph) {
-  const TextFont font = tiny_font();
-  EXPECT_EQ(font.glyph_or_replacement(U'A'), font.find(U'A'));
-  EXPECT_EQ(font.glyph_or_replacement(U'Z'), font.find(U'\uFFFD'));
-}
-
-TEST(TextFont, TheBuiltInFontIsTheEightByEightFontDoubledInHeight) {
-  const TextFont font = TextFont::builtin();
-  const Glyph* a = font.find(U'A');
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->width_px, 8);
-  for (std::size_t row = 0; row < 16; row += 2) {
-    EXPECT_EQ(a->rows[row], a->rows[row + 1]) << row;
-  }
-  EXPECT_NE(font.glyph_or_replacement(U'\u2500'), nullptr) << "'?' stands in";
-}
-
-// The file made at build time from GNU Unifont, found in the build folder (the tests' current
-// directory) like the stroke fonts.
-TEST(TextFont, TheBuiltFontCoversTheRangesTheScreenNeeds) {
-  const TextFont font = load_text_font();
-  for (const char32_t code : {U'A', U'~', U'\u00E9', U'\u00FF', U'\u0150', U'\u017F', U'\u2500',
-                              U'\u257F', U'\u2588', U'\u259F', U'\uFFFD'}) {
-    const Glyph* glyph = font.find(code);
-    ASSERT_NE(glyph, nullptr) << std::hex << static_cast<unsigned>(code);
-    EXPECT_EQ(glyph->width_px, 8) << std::hex << static_cast<unsigned>(code);
-  }
-  ASSERT_NE(font.find(U'\u3042'), nullptr);
-  EXPECT_EQ(font.find(U'\u3042')->width_px, 16) << "a wide character's glyph";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include <thread>
 
-#include "temp_dir.h"
+#include "test_files.h"
 
 namespace vplay::testing {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "process.h"
-#include "temp_dir.h"
+#include "test_files.h"
 #include "voc_builder.h"
 
 namespace vplay::testing {

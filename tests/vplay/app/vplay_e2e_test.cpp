@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "process.h"
-#include "temp_dir.h"
+#include "test_files.h"
 #include "voc_builder.h"
 
 namespace vplay::testing {

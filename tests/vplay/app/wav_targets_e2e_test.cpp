@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "process.h"
-#include "temp_dir.h"
+#include "test_files.h"
 #include "voc_builder.h"
 
 namespace vplay::testing {

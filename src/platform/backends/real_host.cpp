@@ -1,0 +1,24 @@
+// The one place where the real back-ends are wired to the seams; a program linking this file
+// runs on them unless a test installs others.
+#include "platform/backends/backends.h"
+#include "platform/text/screen_console.h"
+
+namespace platform {
+namespace {
+
+Host real_host() {
+  static ScreenConsole console(terminal_console());
+  return Host{.display = &sdl_display(),
+              .pointer = &sdl_pointer(),
+              .console = &console,
+              .clock = &real_clock(),
+              .shell = &pty_shell(),
+              .process_end = &real_process_end(),
+              .input = &sdl_input()};
+}
+
+// Set before main, so the first use of the host finds the real back-ends.
+[[maybe_unused]] const bool wired = (set_real_host_maker(real_host), true);
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Where the framebuffer sits in the window: whole-number scale, centred with bars around it,
+// and the way back from a window position to a framebuffer pixel.
+#pragma once
+
+#include <algorithm>
+
+#include "platform/graphics/framebuffer.h"
+
+namespace platform::display {
+
+// The picture inside a window: top-left corner and scale, in window pixels.
+struct Letterbox {
+  int left_px = 0;
+  int top_px = 0;
+  int scale = 1;
+};
+
+struct PixelPosition {
+  int x_px = 0;
+  int y_px = 0;
+};
+
+// The share of the desktop the first window may take, in percent: room for panels and borders.
+inline constexpr int kComfortablePercent = 90;
+
+// The largest whole multiple of 640 × 480 that fits the desktop comfortably; at least 1.
+constexpr int first_scale(int desktop_width_px, int desktop_height_px) {
+  const int fit_x = desktop_width_px * kComfortablePercent / 100 / kScreenWidthPx;
+  const int fit_y = desktop_height_px * kComfortablePercent / 100 / kScreenHeightPx;
+  return std::max(1, std::min(fit_x, fit_y));
+}
+
+// The largest whole scale that fits the window (at least 1), centred.
+constexpr Letterbox letterbox_for(int window_width_px, int window_height_px) {
+  const int scale =
+      std::max(1, std::min(window_width_px / kScreenWidthPx, window_height_px / kScreenHeightPx));
+  return {(window_width_px - kScreenWidthPx * scale) / 2,
+          (window_height_px - kScreenHeightPx * scale) / 2, scale};
+}
+
+// The framebuffer pixel under a window position; positions in the bars are clamped to the
+// nearest edge pixel (a bar's few pixels left of or above the picture truncate to 0 as well).
+constexpr PixelPosition framebuffer_pixel(const Letterbox& box, int window_x_px, int window_y_px) {
+  const int x = (window_x_px - box.left_px) / box.scale;
+  const int y = (window_y_px - box.top_px) / box.scale;
+  return {std::clamp(x, 0, kScreenWidthPx - 1), std::clamp(y, 0, kScreenHeightPx - 1)};
+}
+
+}  // namespace platform::display

@@ -1,0 +1,10 @@
+// Showing the framebuffer: the display gets the picture before every wait (mouse status, delay,
+// command run, key wait) while graphics is shown.
+#pragma once
+
+namespace platform {
+
+// Hands the framebuffer to the display when graphics is shown and it changed since last time.
+void present_if_graphics();
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// The real clock's pause, which the mouse driver does: the window's input keeps coming in
+// meanwhile, pointer input into the driver's state (so presses made during a flash merge there,
+// and none waits in a queue) and quit requests, which are noted at once and end the pause.
+#pragma once
+
+namespace platform {
+
+void pause_taking_input(int milliseconds);
+
+}  // namespace platform

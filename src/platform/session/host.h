@@ -1,0 +1,157 @@
+// The narrow interfaces behind which the host sits (display, pointing device, console, clock,
+// shell, process end, window input), and the back-ends in use: the real ones (wired in
+// backends/real_host.cpp) unless a test installed fakes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/framebuffer.h"
+
+namespace platform {
+
+// Pointer input as plain values, positions already in framebuffer pixels (0 … 639, 0 … 479).
+struct PointerState {
+  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int x_px = 0;
+  int y_px = 0;
+};
+
+// A key typed in the window: a character, or a named key; with the modifiers held.
+struct Key {
+  enum class Name {
+    Character,  // `character` is the key
+    Enter,
+    Tab,
+    Backspace,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Insert,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Function,  // F1 … F12: `function_number`
+  };
+  Name name = Name::Character;
+  char32_t character = 0;
+  int function_number = 0;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+// Ctrl+C: the interrupt character in a command's terminal, a quit request anywhere else.
+inline bool is_interrupt_key(const Key& key) {
+  return key.name == Key::Name::Character && key.ctrl &&
+         (key.character == U'c' || key.character == U'C');
+}
+
+struct InputEvent {
+  enum class Kind {
+    Pointer,
+    QuitRequest,
+    Key,
+    Readable,  // the descriptor the wait watched has input (or its end) to read
+  };
+  Kind kind = Kind::Pointer;
+  PointerState pointer;  // the state after the event (Kind::Pointer)
+  Key key;               // Kind::Key
+};
+
+// Where the screen is shown: the SDL window, or nothing in tests. The picture is the graphics
+// framebuffer or the text screen drawn into one.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Opens and shows the window (once; later calls find it open); false with the reason when no
+  // real display could be had.
+  virtual bool open(std::string& reason) = 0;
+  virtual void close() = 0;
+  virtual void present(const Framebuffer& picture) = 0;
+  virtual void set_title(const std::string& title) = 0;
+};
+
+// The one wait of the program: input from the window (pointer, keys, quit requests) and, while
+// a command runs, output on its terminal. Quit requests noted by signal handlers wake it.
+class WindowInput {
+ public:
+  virtual ~WindowInput() = default;
+  // The next input, waiting up to timeout_ms for it (watching readable_fd unless it is -1);
+  // nullopt when the time ran out or the wait was woken without input (a signal).
+  virtual std::optional<InputEvent> wait(int timeout_ms, int readable_fd) = 0;
+};
+
+// Pointer input: SDL mouse events, or a script of states in tests.
+class PointingDevice {
+ public:
+  virtual ~PointingDevice() = default;
+  // The next input, waiting up to timeout_ms for it; nullopt when none came.
+  virtual std::optional<InputEvent> next_event(int timeout_ms) = 0;
+  // Drops input queued so far (it arrived in text mode) and answers the
+  // state the device is in now.
+  virtual PointerState drop_pending() = 0;
+  virtual void set_cursor_visible(bool visible) = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void write(std::string_view text) = 0;        // standard output, unbuffered
+  virtual void write_error(std::string_view text) = 0;  // standard error
+  virtual void clear_screen() = 0;
+  virtual void wait_key() = 0;  // one key, no echo; returns at once at end of input
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void sleep_ms(int milliseconds) = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // The Shell contract: runs the line with the command interpreter and waits for it; 0 once it
+  // ran (whatever the command's status), non-zero when it could not be started.
+  virtual int run(const std::string& command_line) = 0;
+};
+
+class ProcessEnd {
+ public:
+  virtual ~ProcessEnd() = default;
+  [[noreturn]] virtual void exit(int status) = 0;
+};
+
+struct Host {
+  Display* display = nullptr;
+  PointingDevice* pointer = nullptr;  // null: no mouse driver answers interrupt 0x33
+  Console* console = nullptr;
+  Clock* clock = nullptr;
+  Shell* shell = nullptr;
+  ProcessEnd* process_end = nullptr;
+  WindowInput* input = nullptr;  // keys and command output for the text screen
+};
+
+// The back-ends in use.
+Host& host();
+// Tests: use these back-ends from now on, with graphics and mouse driver state as at
+// program start; restore_real_host() goes back to the real ones.
+void install_host(const Host& replacement);
+void restore_real_host();
+
+// How the real back-ends are made, set once by the program that links them (before main);
+// without it only installed back-ends can be used.
+void set_real_host_maker(Host (*make)());
+
+// Counts the back-end swaps: state kept for the back-ends in use (graphics, the mouse driver,
+// the text screen) goes back to its start when this differs from the count it was made at.
+unsigned host_generation();
+
+}  // namespace platform

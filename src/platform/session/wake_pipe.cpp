@@ -1,0 +1,51 @@
+// The wake pipe: non-blocking, closed on exec, kept to the end of the process.
+#include "platform/session/wake_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace platform::wake_pipe {
+namespace {
+
+volatile std::sig_atomic_t write_fd = -1;
+int read_fd = -1;
+
+}  // namespace
+
+bool create() {
+  static const bool made = [] {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+      return false;
+    }
+    read_fd = ends[0];
+    write_fd = ends[1];
+    return true;
+  }();
+  return made;
+}
+
+int read_end() {
+  return read_fd;
+}
+
+void drain() {
+  char bytes[64];
+  while (read(read_fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void wake() {
+  const int fd = write_fd;
+  if (fd >= 0) {
+    const int saved_errno = errno;
+    const char byte = 0;
+    (void)!write(fd, &byte, 1);
+    errno = saved_errno;
+  }
+}
+
+}  // namespace platform::wake_pipe

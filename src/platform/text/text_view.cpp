@@ -1,0 +1,75 @@
+// The text screen's presentation with its blinking cursor, and the wait in text mode.
+#include "platform/text/text_view.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/session/window_mode.h"
+
+namespace platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kBlinkInterval = std::chrono::milliseconds(500);
+
+struct Blink {
+  bool cursor_on = true;
+  SteadyClock::time_point next_toggle = SteadyClock::now() + kBlinkInterval;
+};
+
+struct TextView {
+  TextView() : screen(text::load_text_font()) {}
+  text::TextScreen screen;
+  Blink blink;
+  unsigned shown_at_mode_change = 0;  // the window's mode count when last shown
+};
+
+// Made for the back-ends in use: cleared, the cursor's blink restarted, once they were swapped.
+TextView& view() {
+  static TextView text;
+  static unsigned made_for = host_generation();
+  if (made_for != host_generation()) {
+    made_for = host_generation();
+    text.screen.clear();
+    text.blink = Blink{};
+    text.shown_at_mode_change = 0;
+  }
+  return text;
+}
+
+}  // namespace
+
+text::TextScreen& text_screen() {
+  return view().screen;
+}
+
+void show_text_screen() {
+  if (!window_open()) {
+    return;
+  }
+  TextView& text = view();
+  const bool switching = text_screen_shown() && text.shown_at_mode_change != mode_changes();
+  if (switching) {
+    text.blink = Blink{};
+    text.shown_at_mode_change = mode_changes();
+  }
+  if (text.screen.render(text.blink.cursor_on) || switching) {
+    host().display->present(text.screen.picture());
+  }
+}
+
+std::optional<InputEvent> wait_on_text_screen(int readable_fd) {
+  show_text_screen();
+  Blink& blink = view().blink;
+  const auto until_toggle = blink.next_toggle - SteadyClock::now();
+  const int timeout_ms = static_cast<int>(
+      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(until_toggle).count()));
+  auto input = host().input->wait(timeout_ms, readable_fd);
+  if (SteadyClock::now() >= blink.next_toggle) {
+    blink.cursor_on = !blink.cursor_on;
+    blink.next_toggle = SteadyClock::now() + kBlinkInterval;
+  }
+  return input;
+}
+
+}  // namespace platform
