@@ -347,18 +347,14 @@ struct FlashCase {
   int left, top, right, bottom;  // the box that flashes
 };
 
-class FlashTest : public ::testing::TestWithParam<FlashCase> {
+class FlashTest : public SelectionTest, public ::testing::WithParamInterface<FlashCase> {
  protected:
   void SetUp() override {
     platform::Host with_clock = platform::host();
     with_clock.clock = &clock;
     platform::install_host(with_clock);
-    dulm_test::reset_program_state();
-    dulm_test::enter_graphics();
-    dulm_test::set_catalogue(names(30), "/sounds/");
-    Draw_Screen();
+    SelectionTest::SetUp();
   }
-  platform::fakes::FakeHost fakes;
   PictureAtEachPause clock;
 };
 
@@ -377,10 +373,7 @@ TEST_P(FlashTest, BoxIsGreenDuringThePauseThenYellow) {
     }
     return true;
   };
-  regs.x.bx = mouse_button = 1;
-  mouse_x = static_cast<std::int16_t>(box.x);
-  mouse_y = static_cast<std::int16_t>(box.y);
-  Chk_Btn();
+  click(box.x, box.y);
   ASSERT_EQ(clock.pauses.size(), 1u);
   EXPECT_EQ(clock.pauses[0].milliseconds, 400);
   EXPECT_TRUE(frame_and_inside_are(clock.pauses[0].picture, kDarkGrey, kGreen))
