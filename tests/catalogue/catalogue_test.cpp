@@ -220,11 +220,17 @@ TEST_F(CatalogueTest, MissingVocExplainsAndEndsWithZero) {
   EXPECT_EQ(num_recs, 0) << "nothing was searched";
 }
 
+constexpr char kTooLongMessage[] =
+    "<CLS>"
+    "The environment variable 'VOC' is longer than the 4095 characters\n"
+    "this program can hold. Please set it to a shorter path.\n"
+    "Press any key to halt:";
+
 TEST_F(CatalogueTest, TooLongVocIsRefusedWithStatusOne) {
   ScopedEnv voc("VOC", std::string(kHoldPathBytes, 'd'));
   auto status = dulm_test::exit_status_of([] { Read_Files(); });
   EXPECT_EQ(status, 1);
-  EXPECT_NE(fakes.console.output.find("longer than the 4095 characters"), std::string::npos);
+  EXPECT_EQ(fakes.console.output, kTooLongMessage) << "the text screen is cleared first";
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_STREQ(hold_path, "") << "nothing is written past the buffer, nor into it";
 }
@@ -237,5 +243,56 @@ TEST_F(CatalogueTest, LongestVocThatFitsIsTaken) {
   EXPECT_EQ(hold_path, directory);
   EXPECT_EQ(num_recs, 1);
 }
+
+// A directory path of exactly `length` characters below `base`, made of components short
+// enough for the file system.
+std::string make_directory_of_length(const std::filesystem::path& base, std::size_t length) {
+  constexpr std::size_t kLongestComponent = 200;
+  std::string path = base.string();
+  while (path.size() < length) {
+    const std::size_t left = length - path.size() - 1;  // after the separator
+    std::size_t part = std::min(left, kLongestComponent);
+    if (left - part == 1) {
+      part--;  // never leave room for a separator alone
+    }
+    path += '/' + std::string(part, 'd');
+  }
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+struct LimitCase {
+  const char* label;
+  std::size_t length;  // of the directory, without its separator
+  bool taken;
+};
+
+class VocDirectoryLimitTest : public CatalogueTest,
+                              public ::testing::WithParamInterface<LimitCase> {};
+
+// A directory named without its separator gets one: it must fit hold_path as well, or the value
+// is refused (run under the sanitizers, one byte too many is an overflow).
+TEST_P(VocDirectoryLimitTest, SeparatorCountsTowardsTheLimit) {
+  VoiceDir base;
+  const std::string directory = make_directory_of_length(base.path(), GetParam().length);
+  ASSERT_EQ(directory.size(), GetParam().length);
+  ScopedEnv voc("VOC", directory);
+  auto status = dulm_test::exit_status_of([] { Read_Files(); });
+  if (GetParam().taken) {
+    EXPECT_EQ(status, std::nullopt);
+    EXPECT_EQ(hold_path, directory + "/");
+    EXPECT_EQ(num_recs, 1);
+  } else {
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(fakes.console.output, kTooLongMessage);
+    EXPECT_STREQ(hold_path, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, VocDirectoryLimitTest,
+                         ::testing::Values(LimitCase{"longest_taken", kHoldPathBytes - 2, true},
+                                           LimitCase{"one_more_refused", kHoldPathBytes - 1,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

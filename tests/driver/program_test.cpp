@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue.h"
 #include "driver/driver.h"
+#include "driver_call_record.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "program_state.h"
@@ -113,6 +114,18 @@ TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
   EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show",  // start-up
                                              "input", "hide"}))       // status calls
       << "each call is named with what had not been done before it";
+}
+
+// Each driver call of the start-up once, in order, then the click wait's show, its status
+// calls and its hide; the first click on Quit ends the program without another call.
+TEST_F(ProgramTest, StartUpCallsTheDriverOnceEachBeforeTheFirstWait) {
+  fakes.pointer.click(kQuitX, kButtonY);
+  dulm_test::driver_calls().clear();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(dulm_test::driver_functions(),
+            (std::vector<unsigned short>{0, 7, 8, 4,  // the pointer start-up
+                                         0, 1, 3,     // main: reset, show, status
+                                         1, 3, 2}));  // the click wait
 }
 
 TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {

@@ -170,6 +170,37 @@ TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
   EXPECT_GT(textwidth((std::string(shown) + "W").c_str()), 108);
 }
 
+struct RoomCase {
+  int item, name_x, room_px;
+};
+
+// A long name is cut where its room ends, and no earlier: at the next column's item box, 108
+// pixels on, and in the last column at the inner frame, 137 pixels on.
+TEST_F(ScreenTest, LongNamesFillTheirRoomInEveryColumn) {
+  const RoomCase rooms[] = {{0, 80, 108}, {24, 220, 108}, {48, 360, 108}, {72, 500, 137}};
+  auto catalogue = names(96);
+  for (const auto& room : rooms) {
+    catalogue[room.item] = std::string(200, 'W');
+  }
+  draw(catalogue);
+  settextstyle(2, 0, 4);
+  const int two_characters_px = textwidth("WW");
+  for (const auto& room : rooms) {
+    SCOPED_TRACE("item " + std::to_string(room.item));
+    int rightmost = -1;
+    for (int y = 40; y < 55; y++) {
+      for (int x = room.name_x; x < std::min(room.name_x + 140, 640); x++) {  // to the next name
+        if (screen().at(x, y) == kLightGrey) {
+          rightmost = std::max(rightmost, x);
+        }
+      }
+    }
+    const int room_end = room.name_x + room.room_px - 1;
+    EXPECT_LE(rightmost, room_end);
+    EXPECT_GT(rightmost, room_end - two_characters_px) << "cut before its room ends";
+  }
+}
+
 // A name the fonts cannot spell keeps its characters on screen: one mark for each, and a cut
 // never splits a character.
 TEST_F(ScreenTest, NamesOutsideAsciiAreCutInWholeCharacters) {

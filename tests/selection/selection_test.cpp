@@ -15,7 +15,7 @@ namespace {
 
 using platform::screen;
 
-constexpr int kDarkGrey = 8, kYellow = 14, kWhite = 15, kBlack = 0;
+constexpr int kGreen = 2, kDarkGrey = 8, kYellow = 14, kWhite = 15, kBlack = 0;
 
 std::vector<std::string> names(int count) {
   return dulm_test::numbered_names("N", count);
@@ -143,6 +143,76 @@ TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
       << "the player gets the exact bytes";
 }
 
+// The selected name is written at (190, 430) in white, in the small font at size 5: after the
+// click the screen is the fresh one with just that text drawn on it.
+TEST_F(SelectionTest, NameFieldShowsTheNameAtItsPlaceInItsStyle) {
+  const auto fresh = screen().pixels();
+  settextstyle(2, 0, 5);
+  setcolor(kWhite);
+  outtextxy(190, 430, "N2.VOC");
+  const auto expected = screen().pixels();
+  cleardevice();
+  Draw_Screen();
+  ASSERT_EQ(screen().pixels(), fresh);
+  click(55, 46 + 15 * 2);
+  EXPECT_EQ(screen().pixels(), expected);
+}
+
+// A name exactly width_px wide in the current text style: Ws and up to two more characters to
+// make up the rest; empty when the font has no such name.
+std::string name_of_width(int width_px) {
+  const std::string fillers = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz._-";
+  std::vector<std::string> endings{""};
+  for (char a : fillers) {
+    endings.emplace_back(1, a);
+    for (char b : fillers) {
+      endings.push_back(std::string{a, b});
+    }
+  }
+  for (int ws = width_px / textwidth("W"); ws >= 0; ws--) {
+    for (const auto& ending : endings) {
+      const std::string name = std::string(ws, 'W') + ending;
+      if (textwidth(name.c_str()) == width_px) {
+        return name;
+      }
+    }
+  }
+  return "";
+}
+
+// The name field's text has the room from x = 190 to the inside's right edge at x = 299: a name
+// exactly that wide is shown whole, one pixel wider is cut, and wiping either leaves the
+// outline white (a wider text would reach the outline and the black wipe would punch it).
+TEST_F(SelectionTest, NameFieldRoomEndsAtTheInsidesRightEdge) {
+  constexpr int kRoomPx = 299 - 190 + 1;
+  settextstyle(2, 0, 5);
+  const std::string fits = name_of_width(kRoomPx);
+  const std::string too_wide = name_of_width(kRoomPx + 1);
+  ASSERT_FALSE(fits.empty());
+  ASSERT_FALSE(too_wide.empty());
+  dulm_test::set_catalogue({fits, too_wide, "B.VOC"}, "/sounds/");
+  cleardevice();
+  Draw_Screen();
+  auto outline_whole = [] {
+    for (int y = 429; y <= 449; y++) {
+      if (screen().at(300, y) != kWhite) {
+        return false;
+      }
+    }
+    return true;
+  };
+
+  click(55, 46);
+  EXPECT_EQ(str, fits) << "exactly as wide as the room: shown whole";
+  click(55, 46 + 15);
+  EXPECT_TRUE(outline_whole());
+  EXPECT_NE(str, too_wide) << "one pixel wider: cut";
+  settextstyle(2, 0, 5);
+  EXPECT_LE(textwidth(str), kRoomPx);
+  click(55, 46 + 30);
+  EXPECT_TRUE(outline_whole());
+}
+
 TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
   click(55, 46);
   EXPECT_EQ(click(470, 440), -1);
@@ -259,5 +329,66 @@ TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
   static char out[kCommandBytes];
   EXPECT_TRUE(Build_Command(directory.c_str(), name.c_str(), out, sizeof out));
 }
+
+// A clock that keeps the picture at each pause.
+class PictureAtEachPause : public platform::Clock {
+ public:
+  void sleep_ms(int milliseconds) override { pauses.push_back({milliseconds, screen().pixels()}); }
+  struct Pause {
+    int milliseconds;
+    platform::Framebuffer::Pixels picture;
+  };
+  std::vector<Pause> pauses;
+};
+
+struct FlashCase {
+  const char* label;
+  int x, y;                      // the press
+  int left, top, right, bottom;  // the box that flashes
+};
+
+class FlashTest : public SelectionTest, public ::testing::WithParamInterface<FlashCase> {
+ protected:
+  void SetUp() override {
+    platform::Host with_clock = platform::host();
+    with_clock.clock = &clock;
+    platform::install_host(with_clock);
+    SelectionTest::SetUp();
+  }
+  PictureAtEachPause clock;
+};
+
+// A hit box turns green, stays so through the one 400 ms pause, and only then turns yellow
+// again; its frame is dark grey throughout.
+TEST_P(FlashTest, BoxIsGreenDuringThePauseThenYellow) {
+  const FlashCase& box = GetParam();
+  auto frame_and_inside_are = [&](const auto& picture, int frame, int inside) {
+    for (int y = box.top; y <= box.bottom; y++) {
+      for (int x = box.left; x <= box.right; x++) {
+        const bool on_frame = x == box.left || x == box.right || y == box.top || y == box.bottom;
+        if (picture[y * 640 + x] != (on_frame ? frame : inside)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  click(box.x, box.y);
+  ASSERT_EQ(clock.pauses.size(), 1u);
+  EXPECT_EQ(clock.pauses[0].milliseconds, 400);
+  EXPECT_TRUE(frame_and_inside_are(clock.pauses[0].picture, kDarkGrey, kGreen))
+      << "green during the pause";
+  if (!fakes.shell.calls.empty()) {
+    return;  // Play: the player ran and the screen was drawn anew
+  }
+  EXPECT_TRUE(frame_and_inside_are(screen().pixels(), kDarkGrey, kYellow)) << "yellow after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FlashTest,
+                         ::testing::Values(FlashCase{"first_item", 55, 46, 48, 43, 63, 49},
+                                           FlashCase{"item_29", 195, 121, 188, 118, 203, 124},
+                                           FlashCase{"quit", 470, 440, 468, 429, 483, 449},
+                                           FlashCase{"play", 405, 440, 400, 429, 415, 449}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
