@@ -32,9 +32,9 @@ void Explain_Missing_Voc() {
 // The search of Read_Files, kept for the page scans that follow.
 char search_pattern[kHoldPathBytes + sizeof "*.voc"];
 
-// Every page scan reads the whole folder once and keeps no more than the page's 96 names, so
-// its cost is linear in the folder's size and its memory the tables alone. A page is found
-// from a cut, a name it lies next to: the next page holds the least names after the current
+// Every page scan reads the whole folder once and keeps no more names than the page's 96, in
+// the tables themselves, so its cost is linear in the folder's size and its memory fixed. A page is
+// found from a cut, a name it lies next to: the next page holds the least names after the current
 // page's last one, the previous page the greatest names before its first one.
 struct Page_Window {
   const char* cut;
@@ -55,13 +55,13 @@ class Nearest_Names {
       : first_(first), room_(room), side_(side) {}
 
   void Take(const char* name) {
+    if (room_ == 0) {
+      return;
+    }
     std::int16_t* const heap_end = by_farthest_ + room_;
     const auto farther_on_top = [this](std::int16_t a, std::int16_t b) {
       return Nearer(table[a], table[b]);
     };
-    if (room_ == 0) {
-      return;
-    }
     if (held_ < room_) {
       const std::int16_t entry = first_ + held_;
       std::strcpy(table[entry], name);
@@ -152,9 +152,12 @@ Scan_Count Fill_Page(const Page_Window& window) {
   num_recs = before.held() + after.held();
   std::strcpy(table[num_recs], last_found);
   num_recs++;
-  page_number = static_cast<int>(First_Rank(window, count, before.held()) / kMaxListedNames) + 1;
   page_count =
       static_cast<int>(std::max(1L, (count.names + kMaxListedNames - 1) / kMaxListedNames));
+  // Exact while the folder stays as it was; a folder changed between scans cannot push the
+  // number past the count.
+  page_number = std::min(
+      page_count, static_cast<int>(First_Rank(window, count, before.held()) / kMaxListedNames) + 1);
   Sort_Table();
   return count;
 }
@@ -194,7 +197,8 @@ void Read_Files() {
 }
 
 bool Read_Adjacent_Page(int step) {
-  if ((step != 1 && step != -1) || page_number + step < 1 || page_number + step > page_count) {
+  if ((step != 1 && step != -1) || page_number + step < 1 || page_number + step > page_count ||
+      num_recs < 2) {
     return false;
   }
   char cut[kEntryBytes];

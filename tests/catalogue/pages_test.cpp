@@ -143,12 +143,16 @@ struct CountCase {
   int last_page_names;
 };
 
-class PageCountTest : public ::testing::TestWithParam<CountCase> {};
+class PageCountTest : public ::testing::TestWithParam<CountCase> {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    dulm_test::enter_graphics();
+  }
+  platform::fakes::FakeHost fakes;
+};
 
 TEST_P(PageCountTest, PagesHoldNinetySixNamesEach) {
-  dulm_test::reset_program_state();
-  dulm_test::enter_graphics();
-  const platform::fakes::FakeHost fakes;
   const auto names = dulm_test::numbered_names("N", GetParam().names, 3);
   VoiceDir dir(names);
   ScopedEnv voc("VOC", dir.prefix());
