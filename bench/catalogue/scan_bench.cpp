@@ -1,5 +1,6 @@
 // The catalogue scan of a folder of 10,000 voice files against the directory search alone:
-// Read_Files should cost little more than reading the directory does.
+// Read_Files, a page turn and finding the page of a name should each cost little more than
+// reading the directory does (finding a name's page reads it twice).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -56,7 +57,7 @@ BENCHMARK(BM_DirectorySearch)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFiles(benchmark::State& state) {
   folder();
-  const platform::fakes::FakeHost fakes;  // the line on standard error goes to the fake
+  const platform::fakes::FakeHost fakes;
   for (auto _ : state) {
     num_recs = 0;
     Read_Files();
@@ -64,6 +65,32 @@ void BM_ReadFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
+
+void BM_NextPage(benchmark::State& state) {
+  folder();
+  const platform::fakes::FakeHost fakes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    num_recs = 0;
+    Read_Files();
+    state.ResumeTiming();
+    Read_Adjacent_Page(+1);
+    benchmark::DoNotOptimize(hold[0][0]);
+  }
+}
+BENCHMARK(BM_NextPage)->Unit(benchmark::kMillisecond);
+
+void BM_PageHoldingName(benchmark::State& state) {
+  folder();
+  const platform::fakes::FakeHost fakes;
+  num_recs = 0;
+  Read_Files();
+  for (auto _ : state) {
+    Read_Page_Holding("S5000.VOC");
+    benchmark::DoNotOptimize(hold[0][0]);
+  }
+}
+BENCHMARK(BM_PageHoldingName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

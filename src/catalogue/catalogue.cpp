@@ -2,7 +2,6 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "halt/halt.h"
@@ -11,6 +10,8 @@
 char table[kCatalogueEntries][kEntryBytes];
 char hold_path[kHoldPathBytes];
 std::int16_t num_recs;
+int page_number;
+int page_count;
 
 namespace {
 
@@ -28,43 +29,140 @@ void Explain_Missing_Voc() {
   dos::exit(0);
 }
 
-// Once 96 names are held: their indexes in table, as a heap with the greatest name on top.
-std::int16_t by_greatest[kMaxListedNames];
+// The search of Read_Files, kept for the page scans that follow.
+char search_pattern[kHoldPathBytes + sizeof "*.voc"];
 
-bool Comes_Before(std::int16_t a, std::int16_t b) {
-  return std::strcmp(table[a], table[b]) < 0;
-}
+// Every page scan reads the whole folder once and keeps no more names than the page's 96, in
+// the tables themselves, so its cost is linear in the folder's size and its memory fixed. A page is
+// found from a cut, a name it lies next to: the next page holds the least names after the current
+// page's last one, the previous page the greatest names before its first one.
+struct Page_Window {
+  const char* cut;
+  bool cut_listed;      // the cut itself is a name of the page, the first from the cut on
+  std::int16_t before;  // room for the greatest names that come before the cut
+  std::int16_t after;   // room for the least names from the cut on
+};
 
-// Takes one found name. Once 96 names are held, a new name replaces the greatest held one
-// when it is smaller, so the tables end up with the 96 names that come first in order; the
-// heap finds the greatest in a few comparisons, however many names the directory holds.
-void Take_Name(const char* name) {
-  std::int16_t* const heap_end = by_greatest + kMaxListedNames;
-  if (num_recs < kMaxListedNames) {
-    std::strcpy(table[num_recs], name);
-    by_greatest[num_recs] = num_recs;
-    num_recs++;
-    if (num_recs == kMaxListedNames) {
-      std::make_heap(by_greatest, heap_end, Comes_Before);
+enum class Side { Before, After };
+
+// Keeps, in table entries [first, first + room), the names nearest the cut on one side of it:
+// the greatest of those before it, or the least of those after it. Once the room is full, a
+// heap of their indexes has the farthest name on top, so a nearer name replaces it in a few
+// comparisons, however many names the directory holds.
+class Nearest_Names {
+ public:
+  Nearest_Names(std::int16_t first, std::int16_t room, Side side)
+      : first_(first), room_(room), side_(side) {}
+
+  void Take(const char* name) {
+    if (room_ == 0) {
+      return;
     }
-    return;
+    std::int16_t* const heap_end = by_farthest_ + room_;
+    const auto farther_on_top = [this](std::int16_t a, std::int16_t b) {
+      return Nearer(table[a], table[b]);
+    };
+    if (held_ < room_) {
+      const std::int16_t entry = first_ + held_;
+      std::strcpy(table[entry], name);
+      by_farthest_[held_++] = entry;
+      if (held_ == room_) {
+        std::make_heap(by_farthest_, heap_end, farther_on_top);
+      }
+      return;
+    }
+    const std::int16_t farthest = by_farthest_[0];
+    if (Nearer(name, table[farthest])) {
+      std::pop_heap(by_farthest_, heap_end, farther_on_top);
+      std::strcpy(table[farthest], name);
+      std::push_heap(by_farthest_, heap_end, farther_on_top);
+    }
   }
-  const std::int16_t greatest = by_greatest[0];
-  if (std::strcmp(name, table[greatest]) < 0) {
-    std::pop_heap(by_greatest, heap_end, Comes_Before);
-    std::strcpy(table[greatest], name);
-    std::push_heap(by_greatest, heap_end, Comes_Before);
+
+  std::int16_t held() const { return held_; }
+
+ private:
+  bool Nearer(const char* a, const char* b) const {
+    const int order = std::strcmp(a, b);
+    return side_ == Side::After ? order < 0 : order > 0;
   }
+
+  std::int16_t first_;
+  std::int16_t room_;
+  Side side_;
+  std::int16_t held_ = 0;
+  std::int16_t by_farthest_[kMaxListedNames];
+};
+
+struct Scan_Count {
+  long names = 0;       // every matching name of the folder
+  long before_cut = 0;  // those that come before the cut
+  bool cut_found = false;
+};
+
+char last_found[kEntryBytes];
+
+// One pass of the directory search: every name is counted and offered to the side of the cut
+// it falls on.
+Scan_Count Search(const Page_Window& window, Nearest_Names& before, Nearest_Names& after) {
+  Scan_Count count;
+  last_found[0] = '\0';
+  dos::ffblk f;
+  int done = dos::findfirst(search_pattern, &f, dos::FA_NORMAL);
+  while (done == 0) {
+    const int order = std::strcmp(f.ff_name, window.cut);
+    if (order < 0) {
+      before.Take(f.ff_name);
+      count.before_cut++;
+    } else if (order > 0 || window.cut_listed) {
+      after.Take(f.ff_name);
+    }
+    count.cut_found = count.cut_found || order == 0;
+    std::strcpy(last_found, f.ff_name);
+    count.names++;
+    done = dos::findnext(&f);
+  }
+  return count;
 }
 
-void Report_Unlisted(long found) {
-  char count[24] = "";
-  std::to_chars(count, count + sizeof count - 1, found);
-  char line[96] = "dulm: ";
-  std::strcat(line, count);
-  std::strcat(line, " voice files found; the first 96 are listed");
-  dos::print_error(line);
+// Rank, from 0, of the page's first name in the whole folder's order.
+long First_Rank(const Page_Window& window, const Scan_Count& count, std::int16_t held_before) {
+  if (held_before > 0) {
+    return count.before_cut - held_before;
+  }
+  return count.before_cut + (count.cut_found && !window.cut_listed ? 1 : 0);
 }
+
+// Fills the tables with the page the window describes, as the Parts' scan fills them for a
+// folder of that page's names: names in entries 0 … n − 1, the trailing entry (a copy of the
+// last name the search returned), num_recs = n + 1, then the ordering.
+Scan_Count Fill_Page(const Page_Window& window) {
+  std::memset(table, 0, sizeof table);
+  std::memset(temp, 0, sizeof temp);
+  std::memset(hold, 0, sizeof hold);
+  Nearest_Names before(0, window.before, Side::Before);
+  Nearest_Names after(window.before, window.after, Side::After);
+  const Scan_Count count = Search(window, before, after);
+  // The names after the cut follow those before it directly, also when fewer came before it
+  // than there was room for.
+  if (before.held() < window.before) {
+    std::memmove(table[before.held()], table[window.before],
+                 static_cast<std::size_t>(after.held()) * kEntryBytes);
+  }
+  num_recs = before.held() + after.held();
+  std::strcpy(table[num_recs], last_found);
+  num_recs++;
+  page_count =
+      static_cast<int>(std::max(1L, (count.names + kMaxListedNames - 1) / kMaxListedNames));
+  // Exact while the folder stays as it was; a folder changed between scans cannot push the
+  // number past the count.
+  page_number = std::min(
+      page_count, static_cast<int>(First_Rank(window, count, before.held()) / kMaxListedNames) + 1);
+  Sort_Table();
+  return count;
+}
+
+constexpr Page_Window kFirstPage{"", false, 0, kMaxListedNames};
 
 // A value naming a directory is used as that directory: it lacks only its final separator.
 bool Names_Directory_Without_Separator(const char* where) {
@@ -86,32 +184,49 @@ void Read_Files() {
   }
   // The pattern is the value followed by "*.voc"; the player's path is the directory that
   // pattern searches followed by the name, so every name listed can be played.
-  static char pattern[kHoldPathBytes + sizeof "*.voc"];
-  std::strcpy(pattern, where);
+  std::strcpy(search_pattern, where);
   if (add_separator) {
     const char separator[] = {dos::kPathSeparator, '\0'};
-    std::strcat(pattern, separator);
+    std::strcat(search_pattern, separator);
   }
-  const std::size_t directory_length = dos::directory_part_length(pattern);
-  std::memcpy(hold_path, pattern, directory_length);
+  const std::size_t directory_length = dos::directory_part_length(search_pattern);
+  std::memcpy(hold_path, search_pattern, directory_length);
   hold_path[directory_length] = '\0';
-  std::strcat(pattern, "*.voc");
+  std::strcat(search_pattern, "*.voc");
+  Fill_Page(kFirstPage);
+}
 
-  dos::ffblk f;
-  long found = 0;
-  char last_found[kEntryBytes] = "";
-  int done = dos::findfirst(pattern, &f, dos::FA_NORMAL);
-  while (done == 0) {
-    Take_Name(f.ff_name);
-    std::strcpy(last_found, f.ff_name);
-    found++;
-    done = dos::findnext(&f);
+bool Read_Adjacent_Page(int step) {
+  if ((step != 1 && step != -1) || page_number + step < 1 || page_number + step > page_count ||
+      num_recs < 2) {
+    return false;
   }
-  // The trailing entry: a copy of the last name found, or empty when there was none.
-  std::strcpy(table[num_recs], last_found);
-  num_recs++;
-  if (found > kMaxListedNames) {
-    Report_Unlisted(found);
+  char cut[kEntryBytes];
+  std::strcpy(cut, step > 0 ? hold[num_recs - 2] : hold[0]);
+  const Scan_Count count = Fill_Page(step > 0 ? Page_Window{cut, false, 0, kMaxListedNames}
+                                              : Page_Window{cut, false, kMaxListedNames, 0});
+  if (num_recs == 1 && count.names > 0) {
+    // The folder lost the names beyond the cut since it was last searched: start over.
+    Fill_Page(kFirstPage);
   }
-  Sort_Table();
+  return true;
+}
+
+int Read_Page_Holding(const char* name) {
+  // A copy, since the name may be one the tables hold now: no listed name is longer.
+  char cut[kEntryBytes];
+  if (std::strlen(name) >= sizeof cut) {
+    return 0;
+  }
+  std::strcpy(cut, name);
+  Nearest_Names none_before(0, 0, Side::Before);
+  Nearest_Names none_after(0, 0, Side::After);
+  const Scan_Count count = Search(Page_Window{cut, true, 0, 0}, none_before, none_after);
+  if (!count.cut_found) {
+    return 0;
+  }
+  // The page starts so many names before the cut as its rank lies past the page's start.
+  const auto before = static_cast<std::int16_t>(count.before_cut % kMaxListedNames);
+  Fill_Page(Page_Window{cut, true, before, static_cast<std::int16_t>(kMaxListedNames - before)});
+  return page_number;
 }

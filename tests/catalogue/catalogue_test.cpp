@@ -183,16 +183,16 @@ TEST_F(CatalogueTest, NinetySixFilesFillEveryEntry) {
   EXPECT_EQ(fakes.console.errors, "");
 }
 
-TEST_F(CatalogueTest, MoreThanNinetySixListsTheFirstInOrderAndSaysSo) {
+// The further names are on the pages after the first, so nothing needs saying.
+TEST_F(CatalogueTest, MoreThanNinetySixListsTheFirstPageQuietly) {
   auto names = numbered_names(100);
   VoiceDir dir(names);
   ScopedEnv voc("VOC", dir.prefix());
   Read_Files();
   EXPECT_EQ(num_recs, 97);
   EXPECT_EQ(listed(), std::vector<std::string>(names.begin(), names.begin() + 96));
-  EXPECT_NE(fakes.console.errors.find("100 voice files found; the first 96 are listed"),
-            std::string::npos)
-      << fakes.console.errors;
+  EXPECT_EQ(page_count, 2);
+  EXPECT_EQ(fakes.console.errors, "");
 }
 
 TEST_F(CatalogueTest, LongNamesAreKeptWhole) {

@@ -18,6 +18,7 @@ void reset_program_state() {
   std::memset(hold, 0, sizeof hold);
   std::memset(hold_path, 0, sizeof hold_path);
   num_recs = 0;
+  page_number = page_count = 0;
   mouse_flag = mouse_button = mouse_x = mouse_y = 0;
   mouse_minx = mouse_maxx = mouse_miny = mouse_maxy = 0;
   std::memset(&regs, 0, sizeof regs);

@@ -1,0 +1,48 @@
+// The click a key stands for, and its delivery to the click dispatch.
+#include "keys/keys.h"
+#include "mouse/mouse.h"
+#include "screen/layout.h"
+#include "selection/selection.h"
+
+namespace {
+
+constexpr Click_Point Middle(const Screen_Box& box) {
+  return {static_cast<std::int16_t>((box.left + box.right) / 2),
+          static_cast<std::int16_t>((box.top + box.bottom) / 2)};
+}
+
+// Item k's box, where the screen draws it: column k div 24, row k mod 24.
+constexpr Screen_Box Item_Box(int item) {
+  const int name_x = kFirstNameX + item / kItemsPerColumn * kColumnStep;
+  const int name_y = kFirstRowY + item % kItemsPerColumn * kRowStep;
+  return {name_x + kBoxFromNameLeft, name_y + kBoxFromNameTop, name_x + kBoxFromNameRight,
+          name_y + kBoxFromNameBottom};
+}
+
+static_assert(kFirstRowY + (kItemsPerColumn - 1) * kRowStep == kLastRowY, "a column holds 24 rows");
+
+}  // namespace
+
+std::optional<Click_Point> Click_For(const Key_Action& action) {
+  switch (action.kind) {
+    case Key_Action::Kind::Select:
+      if (action.item < 0 || action.item >= kMaxListedNames) {
+        return std::nullopt;
+      }
+      return Middle(Item_Box(action.item));
+    case Key_Action::Kind::Play:
+      return Middle(kPlayButton);
+    case Key_Action::Kind::Quit:
+      return Middle(kQuitButton);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::int16_t Dispatch_Click_At(Click_Point point) {
+  mouse_x = point.x;
+  mouse_y = point.y;
+  mouse_button = 1;
+  regs.x.bx = 1;
+  return Chk_Btn();
+}

@@ -1,0 +1,55 @@
+// Keys on the list: what a key typed in graphics mode does (pure rules over the page's state),
+// and the click each selection, Play and Quit stands for, so a key goes through the click
+// dispatch with the same flash and the same name field.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "catalogue/catalogue.h"
+#include "platform/session/host.h"
+
+// Items stand in columns of 24 (the list's rows); Right and Left move one column over.
+inline constexpr int kItemsPerColumn = 24;
+
+struct Key_Action {
+  enum class Kind { Nothing, Select, Play, Quit, Turn_Page, Toggle_Full_Screen };
+  Kind kind = Kind::Nothing;
+  int item = 0;  // Select: the item to select
+  int step = 0;  // Turn_Page: +1 the next page, −1 the previous one
+  bool operator==(const Key_Action&) const = default;
+};
+
+// The page as the keys see it.
+struct List_State {
+  std::span<const char[kEntryBytes]> names;  // the page's names in list order (hold)
+  int selected = 0;                          // which_one
+  // The name field shows no name: so after every drawing of the whole screen (at start, after
+  // a Play, after a page turn) until an item is selected.
+  bool field_empty = true;
+};
+
+// Down / Up the next / previous item, Right / Left the item one column over, Home / End the
+// page's first / last item; while the field is empty each of these selects the first item. A
+// letter or digit selects the next item after the selected one (from the first item while the
+// field is empty), wrapping, whose name starts with it, ignoring case (ASCII and Latin-1
+// letters). Enter and Space play, Escape quits, Page Down / Page Up turn the page, F11 toggles
+// full screen. A move past the page's edge stays, and a key that would select the item already
+// shown does nothing, so a held key does not flash the same box again and again. Keys held
+// with Ctrl or Alt are not the list's (Alt+Enter and Ctrl+C are the window's own).
+Key_Action Act_On_Key(const platform::Key& key, const List_State& list);
+
+// A screen position, in pixels of the 640 × 480 screen.
+struct Click_Point {
+  std::int16_t x;
+  std::int16_t y;
+};
+
+// The click an action stands for: the middle of the item's box or of the Play or Quit button;
+// nothing for the actions no click gives.
+std::optional<Click_Point> Click_For(const Key_Action& action);
+
+// Dispatches a left click at the point as the click wait would have left it (position and
+// button in the mouse state, the pointer hidden by the caller's wait); returns Chk_Btn's result.
+std::int16_t Dispatch_Click_At(Click_Point point);

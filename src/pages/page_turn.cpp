@@ -1,0 +1,19 @@
+// The page turn: a new page of the catalogue, the selection as at start, the screen redrawn.
+#include "catalogue/catalogue.h"
+#include "pages/pages.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+#include "selection/selection.h"
+
+bool Turn_Page(int step) {
+  if (!Read_Adjacent_Page(step)) {
+    return false;
+  }
+  which_one = 0;
+  str[0] = '\0';
+  // Drawing leaves no setting the screen relies on changed (line style, text placement and
+  // clipping have no calls here), so a blank screen is all Draw_Screen needs.
+  cleardevice();
+  Draw_Screen();
+  return true;
+}

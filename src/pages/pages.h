@@ -1,0 +1,7 @@
+// Page turns: the start screen again with the next or previous page of names.
+#pragma once
+
+// Reads the page after (step +1) or before (step −1) the one listed and draws the start screen
+// with it: its names, an empty name field, its first item selected as at start. False, with
+// nothing changed, when there is no such page.
+bool Turn_Page(int step);

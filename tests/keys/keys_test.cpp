@@ -1,0 +1,218 @@
+// Keys on the list: the action of each key on a page, and the click each action stands for,
+// delivered through the click dispatch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "keys/keys.h"
+#include "mouse/mouse.h"
+#include "program_state.h"
+#include "screen/screen.h"
+#include "selection/selection.h"
+
+namespace {
+
+using Name = platform::Key::Name;
+using Kind = Key_Action::Kind;
+
+platform::Key named(Name name) {
+  platform::Key key;
+  key.name = name;
+  return key;
+}
+
+platform::Key character(char32_t c) {
+  platform::Key key;
+  key.character = c;
+  return key;
+}
+
+platform::Key function(int number) {
+  platform::Key key = named(Name::Function);
+  key.function_number = number;
+  return key;
+}
+
+platform::Key with_alt(platform::Key key) {
+  key.alt = true;
+  return key;
+}
+
+platform::Key with_ctrl(platform::Key key) {
+  key.ctrl = true;
+  return key;
+}
+
+platform::Key with_shift(platform::Key key) {
+  key.shift = true;
+  return key;
+}
+
+constexpr Key_Action kNothing{};
+constexpr Key_Action Select(int item) {
+  return {Kind::Select, item, 0};
+}
+
+// A page of the given names in hold, as the keys see it.
+struct Page {
+  explicit Page(const std::vector<std::string>& names) {
+    dulm_test::reset_program_state();
+    dulm_test::set_catalogue(names);
+  }
+  List_State state(int selected, bool field_empty) const {
+    return {std::span<const char[kEntryBytes]>(hold, static_cast<std::size_t>(num_recs - 1)),
+            selected, field_empty};
+  }
+};
+
+struct KeyCase {
+  const char* label;
+  platform::Key key;
+  int items;
+  int selected;
+  bool field_empty;
+  Key_Action action;
+};
+
+class KeyActionTest : public ::testing::TestWithParam<KeyCase> {};
+
+// 30 items: a full first column (0 … 23) and a second one of six (24 … 29).
+TEST_P(KeyActionTest, ActsOnThePage) {
+  const KeyCase& c = GetParam();
+  const Page page(dulm_test::numbered_names("N", c.items, 3));
+  EXPECT_EQ(Act_On_Key(c.key, page.state(c.selected, c.field_empty)), c.action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, KeyActionTest,
+    ::testing::Values(
+        KeyCase{"down", named(Name::Down), 30, 0, false, Select(1)},
+        KeyCase{"down_into_next_column", named(Name::Down), 30, 23, false, Select(24)},
+        KeyCase{"down_at_last_stays", named(Name::Down), 30, 29, false, kNothing},
+        KeyCase{"up", named(Name::Up), 30, 5, false, Select(4)},
+        KeyCase{"up_at_first_stays", named(Name::Up), 30, 0, false, kNothing},
+        KeyCase{"right", named(Name::Right), 30, 3, false, Select(27)},
+        KeyCase{"right_past_short_column_lands_on_last", named(Name::Right), 30, 10, false,
+                Select(29)},
+        KeyCase{"right_in_last_column_stays", named(Name::Right), 30, 27, false, kNothing},
+        KeyCase{"right_in_full_list_last_column_stays", named(Name::Right), 96, 80, false,
+                kNothing},
+        KeyCase{"right_across_full_columns", named(Name::Right), 96, 50, false, Select(74)},
+        KeyCase{"left", named(Name::Left), 30, 27, false, Select(3)},
+        KeyCase{"left_in_first_column_stays", named(Name::Left), 30, 3, false, kNothing},
+        KeyCase{"home", named(Name::Home), 30, 10, false, Select(0)},
+        KeyCase{"end", named(Name::End), 30, 10, false, Select(29)},
+        KeyCase{"end_at_last_stays", named(Name::End), 30, 29, false, kNothing},
+        KeyCase{"shift_does_not_matter", with_shift(named(Name::Down)), 30, 0, false, Select(1)},
+        // With nothing shown in the field (at start, after a Play or a page turn), a move
+        // starts from the page's first item, whatever which_one still holds.
+        KeyCase{"empty_field_down", named(Name::Down), 30, 7, true, Select(0)},
+        KeyCase{"empty_field_up", named(Name::Up), 30, 7, true, Select(0)},
+        KeyCase{"empty_field_end", named(Name::End), 30, 0, true, Select(0)},
+        KeyCase{"empty_field_right", named(Name::Right), 30, 0, true, Select(0)},
+        KeyCase{"selection_past_the_page_counts_as_empty", named(Name::Down), 30, 40, false,
+                Select(0)},
+        KeyCase{"empty_page_down", named(Name::Down), 0, 0, true, kNothing},
+        KeyCase{"empty_page_home", named(Name::Home), 0, 0, false, kNothing},
+        KeyCase{"empty_page_letter", character(U'n'), 0, 0, true, kNothing}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KeyActionTest,
+    ::testing::Values(
+        KeyCase{"enter_plays", named(Name::Enter), 30, 4, false, {Kind::Play}},
+        KeyCase{"space_plays", character(U' '), 30, 4, true, {Kind::Play}},
+        KeyCase{"enter_plays_on_empty_page", named(Name::Enter), 0, 0, true, {Kind::Play}},
+        KeyCase{"escape_quits", named(Name::Escape), 30, 4, false, {Kind::Quit}},
+        KeyCase{
+            "page_down_turns_forward", named(Name::PageDown), 30, 0, true, {Kind::Turn_Page, 0, 1}},
+        KeyCase{"page_up_turns_back", named(Name::PageUp), 30, 0, true, {Kind::Turn_Page, 0, -1}},
+        KeyCase{"f11_full_screen", function(11), 30, 0, true, {Kind::Toggle_Full_Screen}},
+        KeyCase{"f10_nothing", function(10), 30, 0, true, kNothing},
+        KeyCase{"tab_nothing", named(Name::Tab), 30, 0, true, kNothing},
+        KeyCase{"alt_enter_is_the_windows", with_alt(named(Name::Enter)), 30, 0, true, kNothing},
+        KeyCase{"ctrl_down_nothing", with_ctrl(named(Name::Down)), 30, 0, true, kNothing},
+        KeyCase{"ctrl_letter_nothing", with_ctrl(character(U'n')), 30, 0, true, kNothing},
+        KeyCase{"punctuation_nothing", character(U'-'), 30, 0, true, kNothing}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct LetterCase {
+  const char* label;
+  char32_t typed;
+  int selected;
+  bool field_empty;
+  Key_Action action;
+};
+
+class LetterTest : public ::testing::TestWithParam<LetterCase> {};
+
+TEST_P(LetterTest, SelectsTheNextNameStartingWithIt) {
+  const Page page({"alpha.voc", "Beta.VOC", "bird.voc", "BOLT.VOC", "9LIVES.VOC",
+                   "\xC3\x89"
+                   "cho.voc",
+                   "\xFFodd.voc", "zeta.voc"});
+  const LetterCase& c = GetParam();
+  EXPECT_EQ(Act_On_Key(character(c.typed), page.state(c.selected, c.field_empty)), c.action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetterTest,
+    ::testing::Values(LetterCase{"from_the_first_while_field_empty", U'a', 0, true, Select(0)},
+                      LetterCase{"small_finds_capital", U'b', 0, true, Select(1)},
+                      LetterCase{"capital_finds_small", U'B', 1, false, Select(2)},
+                      LetterCase{"after_the_selected", U'b', 2, false, Select(3)},
+                      LetterCase{"wraps", U'b', 3, false, Select(1)},
+                      LetterCase{"wraps_from_the_end", U'b', 7, false, Select(1)},
+                      LetterCase{"only_match_is_shown_already", U'a', 0, false, kNothing},
+                      LetterCase{"digit", U'9', 0, false, Select(4)},
+                      LetterCase{"latin1_small_finds_capital", U'\u00E9', 0, false, Select(5)},
+                      LetterCase{"latin1_capital", U'\u00C9', 0, true, Select(5)},
+                      LetterCase{"no_name_starts_with_it", U'q', 0, false, kNothing},
+                      LetterCase{"stray_byte_matches_no_key", U'o', 0, true, kNothing}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Delivered as the click it stands for, a key works through Chk_Btn like the click itself.
+class KeyClickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    dulm_test::enter_graphics();
+    dulm_test::set_catalogue(dulm_test::numbered_names("N", 96, 2), "/sounds/");
+    Draw_Screen();
+  }
+  platform::fakes::FakeHost fakes;
+};
+
+TEST_F(KeyClickTest, SelectionClicksTheItemsBox) {
+  for (int item : {0, 1, 23, 24, 47, 95}) {
+    const auto point = Click_For(Select(item));
+    ASSERT_TRUE(point) << item;
+    fakes.clock.sleeps_ms.clear();
+    EXPECT_EQ(Dispatch_Click_At(*point), item);
+    EXPECT_STREQ(str, hold[item]) << "the name field shows the name";
+    EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400}) << "one flash";
+  }
+}
+
+TEST_F(KeyClickTest, PlayAndQuitClickTheirButtons) {
+  which_one = 5;
+  const auto play = Click_For({Kind::Play});
+  ASSERT_TRUE(play);
+  EXPECT_EQ(Dispatch_Click_At(*play), 5);
+  ASSERT_EQ(fakes.shell.calls.size(), 1U);
+  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/N05.VOC' /Q");
+  const auto quit = Click_For({Kind::Quit});
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(Dispatch_Click_At(*quit), -1);
+}
+
+TEST_F(KeyClickTest, ActionsThatAreNoClickHaveNoPoint) {
+  for (const Key_Action& action : {kNothing, Key_Action{Kind::Turn_Page, 0, 1},
+                                   Key_Action{Kind::Toggle_Full_Screen}, Select(-1), Select(96)}) {
+    EXPECT_FALSE(Click_For(action)) << static_cast<int>(action.kind) << " " << action.item;
+  }
+}
+
+}  // namespace
