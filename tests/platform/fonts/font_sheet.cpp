@@ -64,7 +64,7 @@ int draw_all_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
   return draw_codes(frame, font, y, 32, 126);
 }
 
-// The Latin-1 codes 160 … 255, each line followed by its letters' base letters for comparison.
+// The Latin-1 codes 160 … 255 in lines that fit the screen.
 int draw_latin1_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
   return draw_codes(frame, font, y, 0xA0, 0xFF);
 }
@@ -107,7 +107,8 @@ void draw_latin1_sheet(platform::Framebuffer& frame) {
   y = draw_latin1_codes(frame, {nullptr, 2}, y);
   // Names as the list and the name field show them.
   draw_stroke_text(frame, small, 4, 80, y + 4,
-                   "Gr\xC3\xBC\xC3\x9F\x65.voc  \xC3\x89t\xC3\xA9.VOC  \xC3\x85R\xC3\x98.VOC",
+                   "Gr\xC3\xBC\xC3\x9F"
+                   "e.voc  \xC3\x89t\xC3\xA9.VOC  \xC3\x85R\xC3\x98.VOC",
                    kInk);
   draw_stroke_text(frame, small, 5, 190, y + 24, "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA7\xC3\xB1.VOC",
                    kInk);
