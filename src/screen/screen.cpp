@@ -1,7 +1,6 @@
 // Draws the main screen, completely and from scratch, in a fixed order of steps.
 #include "screen/screen.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -82,17 +81,15 @@ void Draw_Button(const Screen_Box& button, int label_x, const char* label) {
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
   const std::string_view whole(name);
   std::size_t length = Fitting_Length(whole, "", room_px, out_bytes - 1);
+  std::string_view mark;
   if (length < whole.size()) {
     // Cut: the last character shown gives way to the mark, and more go while it does not fit.
-    const std::size_t shorter = length == 0 ? 0 : length - 1;
-    length = Fitting_Length(whole, kCutMark, room_px, std::min(shorter, out_bytes - 2));
-    std::memcpy(out, whole.data(), length);
-    const bool mark_fits = Text_Width(std::string(kCutMark)) <= room_px;
-    std::strcpy(out + length, mark_fits ? kCutMark : "");
-    return;
+    length = Fitting_Length(whole, kCutMark, room_px, length == 0 ? 0 : length - 1);
+    mark = Text_Width(kCutMark) <= room_px ? kCutMark : "";
   }
   std::memcpy(out, whole.data(), length);
-  out[length] = '\0';
+  std::memcpy(out + length, mark.data(), mark.size());
+  out[length + mark.size()] = '\0';
 }
 
 void Draw_Screen() {

@@ -115,8 +115,7 @@ constexpr int kGlyphCount = sizeof kGlyphs / sizeof kGlyphs[0];
 
 // Latin-1, codes 160 … 255 (U+00A0 … U+00FF). A lower-case letter keeps its base letter's rows
 // 2 … 7 under an accent in rows 0 and 1; an accented capital is its letter redrawn in rows 2 … 6
-// (O a little wider, to tell it from o)
-// under the same accents; a cedilla takes row 7.
+// under the same accents (O a little wider, to tell it from o); a cedilla takes row 7.
 constexpr int kFirstLatin1Code = 0xA0;
 constexpr std::uint8_t kLatin1Glyphs[][kCellPx] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // no-break space
