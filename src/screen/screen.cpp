@@ -81,15 +81,14 @@ void Draw_Button(const Screen_Box& button, int label_x, const char* label) {
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
   const std::string_view whole(name);
   std::size_t length = Fitting_Length(whole, "", room_px, out_bytes - 1);
-  std::string_view mark;
+  std::string shown(whole.substr(0, length));
   if (length < whole.size()) {
     // Cut: the last character shown gives way to the mark, and more go while it does not fit.
     length = Fitting_Length(whole, kCutMark, room_px, length == 0 ? 0 : length - 1);
-    mark = Text_Width(kCutMark) <= room_px ? kCutMark : "";
+    shown =
+        std::string(whole.substr(0, length)) + (Text_Width(kCutMark) <= room_px ? kCutMark : "");
   }
-  std::memcpy(out, whole.data(), length);
-  std::memcpy(out + length, mark.data(), mark.size());
-  out[length + mark.size()] = '\0';
+  std::memcpy(out, shown.c_str(), shown.size() + 1);
 }
 
 void Draw_Screen() {
