@@ -277,7 +277,8 @@ HersheyGlyph small_ae(const HersheyGlyph& a, const HersheyGlyph& e) {
   return out;
 }
 
-// ß: a stem rising into an arch that comes back to the middle and ends in a lower bowl.
+// ß: a stem rising into an arch that comes back to the middle and ends in a lower bowl; as
+// wide as b, less one unit.
 HersheyGlyph sharp_s(const HersheyGlyph& b) {
   return {b.left,
           b.right - 1,
