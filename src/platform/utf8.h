@@ -65,6 +65,20 @@ constexpr char32_t code_point(std::string_view character) {
   return code;
 }
 
+// The code point of a character of U+0000 … U+00FF (ASCII and Latin-1), which the fonts' 8-bit
+// tables use as their codes; -1 for any other character and for a byte that begins no valid
+// sequence.
+constexpr int latin1_code(std::string_view character) {
+  if (is_ascii(character)) {
+    return static_cast<unsigned char>(character[0]);
+  }
+  if (character.size() != 2 || character_length(character) != 2) {
+    return -1;
+  }
+  const char32_t code = code_point(character);
+  return code <= 0xFF ? static_cast<int>(code) : -1;
+}
+
 // Calls visit(character) for each character of the text, in order.
 template <class Visit>
 constexpr void for_each_character(std::string_view text, Visit visit) {

@@ -2,6 +2,7 @@
 #include "screen/screen.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
@@ -18,6 +19,29 @@ std::int16_t y;  // text y of the item's row
 int Name_Room(int x_pos) {
   int next_box = x_pos + kColumnStep + kBoxFromNameLeft;
   return (x_pos >= kLastColumnX ? kInnerFrameRight : next_box) - x_pos;
+}
+
+// Shows that a name was cut to its room.
+constexpr const char* kCutMark = "~";
+
+int Text_Width(const std::string& text) {
+  return textwidth(text.c_str());
+}
+
+// Bytes of the longest beginning of `text`, in whole characters and of at most max_bytes, that
+// is at most room_px wide with `suffix` after it (0 when none is).
+std::size_t Fitting_Length(std::string_view text, std::string_view suffix, int room_px,
+                           std::size_t max_bytes) {
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const std::size_t next = length + platform::utf8::character_length(text.substr(length));
+    if (next > max_bytes ||
+        Text_Width(std::string(text.substr(0, next)) + std::string(suffix)) > room_px) {
+      break;
+    }
+    length = next;
+  }
+  return length;
 }
 
 void Draw_List() {
@@ -55,23 +79,16 @@ void Draw_Button(const Screen_Box& button, int label_x, const char* label) {
 }  // namespace
 
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
-  std::string_view rest(name);
-  std::size_t length = 0;
-  out[0] = '\0';
-  while (!rest.empty()) {
-    const std::size_t next = platform::utf8::character_length(rest);
-    if (length + next >= out_bytes) {
-      return;
-    }
-    std::memcpy(out + length, rest.data(), next);
-    out[length + next] = '\0';
-    if (textwidth(out) > room_px) {
-      out[length] = '\0';
-      return;
-    }
-    length += next;
-    rest.remove_prefix(next);
+  const std::string_view whole(name);
+  std::size_t length = Fitting_Length(whole, "", room_px, out_bytes - 1);
+  std::string shown(whole.substr(0, length));
+  if (length < whole.size()) {
+    // Cut: the last character shown gives way to the mark, and more go while it does not fit.
+    length = Fitting_Length(whole, kCutMark, room_px, length == 0 ? 0 : length - 1);
+    shown =
+        std::string(whole.substr(0, length)) + (Text_Width(kCutMark) <= room_px ? kCutMark : "");
   }
+  std::memcpy(out, shown.c_str(), shown.size() + 1);
 }
 
 void Draw_Screen() {

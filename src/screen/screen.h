@@ -8,6 +8,8 @@
 // Draws the whole screen from hold; the screen is blank and the settings at their defaults.
 void Draw_Screen();
 
-// Copies into `out` (of out_bytes) the longest beginning of `name`, in whole characters, that
-// is at most room_px wide in the current text style, so a long name never runs past its room.
+// Copies into `out` (of out_bytes, at least 2) the longest beginning of `name`, in whole
+// characters, that is at most room_px wide in the current text style, so a long name never runs
+// past its room. A name that does not fit whole shows that it was cut: its last character shown
+// becomes `~` (more characters go when the mark is wider), and the mark too stays within the room.
 void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes);

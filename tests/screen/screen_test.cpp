@@ -167,7 +167,7 @@ TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
   settextstyle(2, 0, 4);
   Fit_Name(wide.c_str(), 108, shown, sizeof shown);
   EXPECT_LE(textwidth(shown), 108);
-  EXPECT_GT(textwidth((std::string(shown) + "W").c_str()), 108);
+  EXPECT_EQ(std::string(shown).back(), '~') << "the cut is marked";
 }
 
 struct RoomCase {
@@ -214,15 +214,15 @@ TEST_F(ScreenTest, NamesOutsideAsciiAreCutInWholeCharacters) {
   Fit_Name(wide.c_str(), 108, shown, sizeof shown);
   const std::string fitted(shown);
   ASSERT_FALSE(fitted.empty());
-  EXPECT_EQ(fitted.size() % cjk.size(), 0u) << "whole characters only";
+  ASSERT_EQ(fitted.back(), '~') << "the cut is marked";
+  EXPECT_EQ((fitted.size() - 1) % cjk.size(), 0u) << "whole characters only";
   EXPECT_LE(textwidth(shown), 108);
-  EXPECT_GT(textwidth((fitted + cjk).c_str()), 108);
 
-  draw({"\xC3\xBCmlaut.voc"});
+  draw({cjk + "mlaut.voc"});
   const auto with_mark = screen().pixels();
   cleardevice();
   draw({"mlaut.voc"});
-  EXPECT_NE(screen().pixels(), with_mark) << "the \xC3\xBC is drawn, not dropped";
+  EXPECT_NE(screen().pixels(), with_mark) << "the character is drawn as a mark, not dropped";
 }
 
 TEST_F(ScreenTest, TypicalNamesFitWhole) {

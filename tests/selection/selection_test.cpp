@@ -127,8 +127,10 @@ TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
           << "ran out of the field at " << x << "," << y;
     }
   }
-  EXPECT_LT(std::strlen(str), wide.size()) << "the field shows the part that fits";
-  EXPECT_EQ(wide.rfind(str, 0), 0u);
+  const std::string shown(str);
+  EXPECT_LT(shown.size(), wide.size()) << "the field shows the part that fits";
+  ASSERT_EQ(shown.back(), '~') << "and that the name is cut";
+  EXPECT_EQ(wide.rfind(shown.substr(0, shown.size() - 1), 0), 0u);
 
   click(55, 46 + 15);
   const auto after_wide = screen().pixels();

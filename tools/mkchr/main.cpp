@@ -1,4 +1,4 @@
-// mkchr: writes TRIP.CHR or LITT.CHR from a Hershey .jhf glyph file.
+// mkchr: writes TRIP.CHR or LITT.CHR from a Hershey .jhf glyph file, with Latin-1 composed.
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -7,10 +7,11 @@
 #include <string>
 
 #include "hershey.h"
+#include "latin1.h"
 
 namespace {
 
-constexpr int kGlyphCount = 95;  // codes 32 … 126
+constexpr int kAsciiGlyphCount = 95;  // codes 32 … 126 in the .jhf file
 constexpr std::string_view kCredit = "made from the Hershey fonts, see NOTICE";
 
 constexpr std::array<mkchr::FontRecipe, 2> kRecipes = {{
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const auto glyphs = mkchr::parse_jhf(read_text(argv[2]), kGlyphCount);
-    const auto font = mkchr::to_stroke_font(glyphs, *recipe);
+    const auto ascii = mkchr::parse_jhf(read_text(argv[2]), kAsciiGlyphCount);
+    const auto font = mkchr::to_stroke_font(mkchr::with_latin1(ascii), *recipe);
     write_bytes(argv[3], platform::fonts::serialize_stroke_font(font, kCredit));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkchr: %s: %s\n", argv[2], e.what());

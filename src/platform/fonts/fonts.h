@@ -10,8 +10,17 @@
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
+#include "platform/utf8.h"
 
 namespace platform::fonts {
+
+// The code a character is drawn with from the fonts' 8-bit tables: printable ASCII (32 … 126)
+// and printable Latin-1 (U+00A0 … U+00FF, codes 160 … 255); -1 for any other character, which
+// every font draws as its replacement mark.
+constexpr int glyph_code(std::string_view character) {
+  const int code = utf8::latin1_code(character);
+  return (code >= 0x20 && code <= 0x7E) || code >= 0xA0 ? code : -1;
+}
 
 // A parsed stroke font: per character its advance and its stroke commands.
 struct StrokeFont {
@@ -30,7 +39,7 @@ struct StrokeFont {
   int first_char = 32;
   int cap = 0;                // origin to top of capitals (positive)
   int descender = 0;          // origin to bottom of descenders (negative)
-  std::vector<Glyph> glyphs;  // glyphs[c - first_char]
+  std::vector<Glyph> glyphs;  // glyphs[c - first_char]; one without strokes and advance is a gap
   bool operator==(const StrokeFont&) const = default;
 };
 
@@ -49,20 +58,22 @@ struct Scale {
 Scale scale_for_size(int size);
 
 // Text with its top-left corner at (x, y) in the given size; only the strokes' pixels are set.
-// The text is read as UTF-8 characters (platform/utf8.h); a character the font has no glyph
-// for is drawn as a replacement mark, an open box as wide as the font's '?' (or its widest
-// glyph).
+// The text is read as UTF-8 characters (platform/utf8.h), each drawn with the glyph of its
+// glyph_code; a character without a code, or one the font has no glyph for (outside its range
+// or a gap), is drawn as a replacement mark, an open box as wide as the font's '?' (or its
+// widest glyph).
 void draw_stroke_text(Framebuffer& frame, const StrokeFont& font, int size, int x, int y,
                       std::string_view text, std::uint8_t colour);
 int stroke_text_width(const StrokeFont& font, int size, std::string_view text);
 int stroke_text_height(const StrokeFont& font, int size);
 
 // The built-in 8 × 8 font: each set bit an n × n block at size n, 8n advance and height.
-// Every character (UTF-8, as above) takes one cell; one outside 32 … 126 is drawn as a box.
+// Every character (UTF-8, as above) takes one cell; one without a glyph_code is drawn as a box.
 void draw_builtin_text(Framebuffer& frame, int size, int x, int y, std::string_view text,
                        std::uint8_t colour);
 int builtin_text_width(int size, std::string_view text);
-// The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126.
+// The eight rows of a built-in glyph (top first, bit 7 leftmost); null outside 32 … 126 and
+// 160 … 255.
 const std::uint8_t* builtin_glyph_rows(unsigned char code);
 
 // Reads a font file by its name ("TRIP.CHR") from the first of files::data_file_paths that holds a

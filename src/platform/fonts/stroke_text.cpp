@@ -17,17 +17,16 @@ int scaled(int units, Scale s) {
   return units * s.num / s.den;
 }
 
-// The font's glyph for the character, or null when it has none: the fonts are indexed by
-// byte, so only an ASCII character can have one.
+// The font's glyph for the character, or null when it has none: no glyph_code, a code outside
+// the font's range, or a gap in its table.
 const StrokeFont::Glyph* glyph_for(const StrokeFont& font, std::string_view character) {
-  if (!utf8::is_ascii(character)) {
+  const int code = glyph_code(character);
+  const int index = code - font.first_char;
+  if (code < 0 || index < 0 || index >= static_cast<int>(font.glyphs.size())) {
     return nullptr;
   }
-  const int index = static_cast<unsigned char>(character[0]) - font.first_char;
-  if (index < 0 || index >= static_cast<int>(font.glyphs.size())) {
-    return nullptr;
-  }
-  return &font.glyphs[index];
+  const StrokeFont::Glyph& glyph = font.glyphs[static_cast<std::size_t>(index)];
+  return glyph.advance == 0 && glyph.commands.empty() ? nullptr : &glyph;
 }
 
 // A character the font lacks takes the advance of its '?', or of its widest glyph when it has

@@ -36,19 +36,37 @@ struct SheetFont {
   }
 };
 
-// Codes 32 … 126 in lines that fit the screen; returns the y below the last line.
-int draw_all_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
+// A code of the fonts' tables as the UTF-8 text that draws it.
+std::string character_of(int code) {
+  if (code < 0x80) {
+    return std::string(1, static_cast<char>(code));
+  }
+  return {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// Codes first … last in lines that fit the screen; returns the y below the last line.
+int draw_codes(platform::Framebuffer& frame, const SheetFont& font, int y, int first, int last) {
   std::string line;
-  for (char c = 32; c <= 126; ++c) {
-    if (kMarginPx + font.width(line + c) >= platform::kScreenWidthPx) {
+  for (int code = first; code <= last; ++code) {
+    const std::string character = character_of(code);
+    if (kMarginPx + font.width(line + character) >= platform::kScreenWidthPx) {
       font.draw(frame, kMarginPx, y, line);
       y += font.line_height();
       line.clear();
     }
-    line += c;
+    line += character;
   }
   font.draw(frame, kMarginPx, y, line);
   return y + font.line_height();
+}
+
+int draw_all_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
+  return draw_codes(frame, font, y, 32, 126);
+}
+
+// The Latin-1 codes 160 … 255 in lines that fit the screen.
+int draw_latin1_codes(platform::Framebuffer& frame, const SheetFont& font, int y) {
+  return draw_codes(frame, font, y, 0xA0, 0xFF);
 }
 
 }  // namespace
@@ -74,6 +92,26 @@ void draw_font_sheet(platform::Framebuffer& frame) {
   draw_stroke_text(frame, small, 5, 425, 430, "Play", kInk);
   draw_stroke_text(frame, small, 5, 490, 430, "Quit", kInk);
   draw_stroke_text(frame, small, 4, 240, 460, "Programming by Quennor", kInk);
+}
+
+void draw_latin1_sheet(platform::Framebuffer& frame) {
+  const StrokeFont triplex = built_font("TRIP.CHR");
+  const StrokeFont small = built_font("LITT.CHR");
+  int y = 4;
+  for (int size : {4, 5, 7}) {
+    y = draw_latin1_codes(frame, {&small, size}, y);
+  }
+  y = draw_latin1_codes(frame, {&triplex, 3}, y);
+  y = draw_latin1_codes(frame, {&triplex, 4}, y);
+  y = draw_latin1_codes(frame, {nullptr, 1}, y + 2);
+  y = draw_latin1_codes(frame, {nullptr, 2}, y);
+  // Names as the list and the name field show them.
+  draw_stroke_text(frame, small, 4, 80, y + 4,
+                   "Gr\xC3\xBC\xC3\x9F"
+                   "e.voc  \xC3\x89t\xC3\xA9.VOC  \xC3\x85R\xC3\x98.VOC",
+                   kInk);
+  draw_stroke_text(frame, small, 5, 190, y + 24, "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA7\xC3\xB1.VOC",
+                   kInk);
 }
 
 }  // namespace font_tests

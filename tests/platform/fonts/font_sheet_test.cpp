@@ -1,4 +1,4 @@
-// The font sheet against its golden image: every glyph of the three fonts, pixel for pixel.
+// The font sheets against their golden images: every glyph of the three fonts, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,14 @@ TEST(FontSheet, MatchesTheGoldenImage) {
   font_tests::draw_font_sheet(*actual);
   EXPECT_EQ(testing_images::compare_with_golden(*actual, FONT_TESTS_DIR "/expected/font_sheet.png"),
             "");
+}
+
+TEST(FontSheet, Latin1MatchesTheGoldenImage) {
+  const auto actual = std::make_unique<platform::Framebuffer>();
+  font_tests::draw_latin1_sheet(*actual);
+  EXPECT_EQ(
+      testing_images::compare_with_golden(*actual, FONT_TESTS_DIR "/expected/latin1_sheet.png"),
+      "");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(StrokeFontFile, BuiltFontsParseWithTheirMetrics) {
     const StrokeFont font = font_tests::built_font(c.file);
     EXPECT_EQ(font.name, c.name);
     EXPECT_EQ(font.first_char, 32);
-    EXPECT_EQ(font.glyphs.size(), 95u);
+    EXPECT_EQ(font.glyphs.size(), 224u) << "codes 32 … 255";
     EXPECT_EQ(font.cap, c.cap);
     EXPECT_EQ(font.descender, c.descender);
     EXPECT_EQ(parse_stroke_font(serialize_stroke_font(font, "again")), font);

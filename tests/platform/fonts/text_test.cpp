@@ -81,7 +81,7 @@ TEST(StrokeText, CharactersTheFontLacksAreMarksOfItsOwnWidth) {
     const char* text;
     const char* as_wide_as;
   } cases[] = {
-      {"\xC3\xBCmlaut-\xE5\x90\x8D\xE5\x89\x8D.voc", "?mlaut-??.voc"},  // two-, three-byte
+      {"\xC4\x9Fmlaut-\xE5\x90\x8D\xE5\x89\x8D.voc", "?mlaut-??.voc"},  // two-, three-byte
       {"\xF0\x9F\x8E\xB5", "?"},                                        // four-byte
       {"\xE5\x90", "??"},                                               // cut short: two bytes
       {"\xC0\xAF\xED\xA0\x80", "?????"},  // overlong, surrogate: each byte
@@ -94,6 +94,107 @@ TEST(StrokeText, CharactersTheFontLacksAreMarksOfItsOwnWidth) {
   auto marks = blank_frame();
   draw_stroke_text(*marks, small, 4, 0, 0, "\xE5\x90\x8D", kInk);
   EXPECT_GT(ink_of(*marks, kInk).pixels, 0) << "a mark is drawn";
+}
+
+// A font of codes 32 … 255 whose only glyphs are 'e' and 'é' (U+00E9 at code 0xE9), with a
+// gap at 0xEA and glyphs for the control codes 127 … 159, which text never reaches.
+StrokeFont latin1_font() {
+  StrokeFont font;
+  font.first_char = 32;
+  font.cap = 21;
+  font.descender = -7;
+  font.glyphs.resize(224);
+  font.glyphs['?' - 32] = {8, {}};
+  font.glyphs['e' - 32] = {10, {{false, 0, 0}, {true, 9, 0}}};
+  font.glyphs[0xE9 - 32] = {12, {{false, 0, 0}, {true, 9, 0}, {false, 4, 20}, {true, 6, 25}}};
+  for (int control = 127; control < 160; ++control) {
+    font.glyphs[static_cast<std::size_t>(control - 32)] = {6, {{false, 0, 0}, {true, 0, 9}}};
+  }
+  return font;
+}
+
+TEST(StrokeText, Latin1CharactersAreDrawnWithTheirCodesGlyphs) {
+  const StrokeFont font = latin1_font();
+  EXPECT_EQ(stroke_text_width(font, 4, "\xC3\xA9"), 12) << "U+00E9 as code 0xE9";
+  auto accented = blank_frame();
+  draw_stroke_text(*accented, font, 4, 100, 50, "\xC3\xA9", kInk);
+  const auto ink = ink_of(*accented, kInk);
+  EXPECT_EQ(ink.top, 50 + 28 - 25) << "the accent";
+  EXPECT_EQ(ink.right, 109);
+
+  // Everything else is a mark as wide as '?': a gap, U+0080 … U+009F and DEL (whose codes
+  // hold glyphs here), a stray byte 0xE9, a character beyond U+00FF.
+  for (const char* other : {"\xC3\xAA", "\xC2\x80", "\xC2\x9F", "\x7F", "\xE9", "\xC4\x9F"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(other)));
+    EXPECT_EQ(stroke_text_width(font, 4, other), 8);
+    auto frame = blank_frame();
+    draw_stroke_text(*frame, font, 4, 100, 50, other, kInk);
+    EXPECT_EQ(ink_of(*frame, kInk).top, 50 + 28 - 21) << "the mark's box, up to the cap line";
+  }
+}
+
+TEST(StrokeText, AFontWithoutTheLatin1CodesDrawsMarks) {
+  const StrokeFont font = stem_font();  // codes 'I' … 'L' only
+  EXPECT_EQ(stroke_text_width(font, 4, "\xC3\x89"), stroke_text_width(font, 4, "\xC4\x9F"));
+  auto frame = blank_frame();
+  draw_stroke_text(*frame, font, 4, 100, 50, "\xC3\x89", kInk);
+  EXPECT_EQ(frame->at(101, 50 + 28), kInk) << "the mark's corner";
+}
+
+// The fonts the build made: an accented letter is its base letter's pixels plus an accent
+// above (a cedilla below), as wide as the base letter.
+TEST(StrokeText, BuiltFontsDrawAccentedLettersOverTheirBaseLetters) {
+  const struct {
+    const char* accented;
+    const char* base;
+    bool below;
+  } cases[] = {{"\xC3\xA9", "e", false}, {"\xC3\x89", "E", false}, {"\xC3\xB1", "n", false},
+               {"\xC3\x85", "A", false}, {"\xC3\xBF", "y", false}, {"\xC3\xA7", "c", true}};
+  for (const char* file : {"TRIP.CHR", "LITT.CHR"}) {
+    const StrokeFont font = font_tests::built_font(file);
+    for (int size : {4, 5}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(file) + " size " + std::to_string(size) + " " + c.base);
+        auto base = blank_frame();
+        auto accented = blank_frame();
+        draw_stroke_text(*base, font, size, 20, 100, c.base, kInk);
+        draw_stroke_text(*accented, font, size, 20, 100, c.accented, kInk);
+        EXPECT_EQ(stroke_text_width(font, size, c.accented), stroke_text_width(font, size, c.base));
+        const auto base_ink = ink_of(*base, kInk);
+        const auto all_ink = ink_of(*accented, kInk);
+        int added_above = 0, added_below = 0;
+        for (int y = 0; y < platform::kScreenHeightPx; ++y) {
+          for (int x = 0; x < platform::kScreenWidthPx; ++x) {
+            if (base->at(x, y) == kInk) {
+              ASSERT_EQ(accented->at(x, y), kInk) << "the base letter is all there";
+            } else if (accented->at(x, y) == kInk) {
+              (y < base_ink.top ? added_above : added_below) += 1;
+            }
+          }
+        }
+        EXPECT_GT(c.below ? added_below : added_above, 0) << "the accent has pixels of its own";
+        EXPECT_EQ(c.below ? all_ink.top : all_ink.bottom, c.below ? base_ink.top : base_ink.bottom);
+      }
+    }
+  }
+}
+
+// Every Latin-1 character of LITT keeps to the room a name has: a list row (15 pixels from the
+// name's y at size 4) and the inside of the name field (rows 430 … 448, text at y 430, size 5).
+TEST(StrokeText, BuiltLatin1LettersKeepInsideTheNamesRoom) {
+  const StrokeFont small = font_tests::built_font("LITT.CHR");
+  std::string all;
+  for (int code = 0xA0; code <= 0xFF; ++code) {
+    all += {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+  }
+  auto row = blank_frame();
+  draw_stroke_text(*row, small, 4, 0, 40, all, kInk);
+  EXPECT_GE(ink_of(*row, kInk).top, 40);
+  EXPECT_LE(ink_of(*row, kInk).bottom, 54);
+  auto field = blank_frame();
+  draw_stroke_text(*field, small, 5, 0, 430, all, kInk);
+  EXPECT_GE(ink_of(*field, kInk).top, 430);
+  EXPECT_LE(ink_of(*field, kInk).bottom, 448);
 }
 
 TEST(StrokeText, ClipsAtTheScreenEdges) {
@@ -195,6 +296,48 @@ TEST(BuiltinText, PrintableGlyphsAreDistinctAndOnlySpaceIsBlank) {
     EXPECT_EQ(std::find(seen.begin(), seen.end(), cell), seen.end()) << "duplicate " << code;
     seen.push_back(cell);
   }
+}
+
+// The eight rows of a character's cell at size 1.
+std::vector<std::uint8_t> builtin_cell(const std::string& character) {
+  auto frame = blank_frame();
+  draw_builtin_text(*frame, 1, 0, 0, character, kInk);
+  std::vector<std::uint8_t> cell;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      cell.push_back(frame->at(x, y));
+    }
+  }
+  return cell;
+}
+
+TEST(BuiltinText, Latin1GlyphsAreDistinctAndLowerCaseLettersKeepTheirBase) {
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (int code = 32; code <= 126; ++code) {
+    seen.push_back(builtin_cell(std::string(1, static_cast<char>(code))));
+  }
+  const auto mark = builtin_cell("\xE5\x90\x8D");
+  for (int code = 0xA1; code <= 0xFF; ++code) {
+    if (code == 0xAD) {
+      continue;  // the soft hyphen is drawn as a hyphen
+    }
+    const auto cell = builtin_cell(
+        {static_cast<char>(0xC3 - (code < 0xC0)), static_cast<char>(0x80 | (code & 0x3F))});
+    EXPECT_NE(cell, mark) << code;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), cell), seen.end()) << "duplicate " << code;
+    seen.push_back(cell);
+  }
+  for (const auto& [accented, base] : {std::pair{"\xC3\xA9", "e"}, std::pair{"\xC3\xB1", "n"},
+                                       std::pair{"\xC3\xBC", "u"}, std::pair{"\xC3\xBF", "y"}}) {
+    const auto a = builtin_cell(accented), b = builtin_cell(base);
+    EXPECT_TRUE(std::equal(a.begin() + 16, a.end(), b.begin() + 16)) << base << ": rows 2 … 7";
+    EXPECT_NE(a, b);
+  }
+  EXPECT_EQ(builtin_text_width(1,
+                               "Gr\xC3\xBC\xC3\x9F"
+                               "e"),
+            5 * 8)
+      << "one cell a character";
 }
 
 TEST(BuiltinText, OtherCharactersAreOneBoxEach) {
