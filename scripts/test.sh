@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzzers briefly (seeded with the
 # built fonts and samples), the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the whole suite, end-to-end tests included, on the normal build; then a normal user's build
-# and install without the tests, and the Debian package (lintian, validators, unpacked run).
+# the whole suite, end-to-end tests included, on the normal build; then a normal user's build,
+# install and uninstall without the tests, and the Debian package built the source way (with its
+# unit tests; lintian, validators, unpacked run) and built once more to compare the bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -49,3 +50,4 @@ echo "== Debian package"
 deb=$(scripts/package.sh build-deb)
 echo "$deb"
 timeout 600 tests/delivery/check_package.sh "$deb" build
+timeout 900 tests/delivery/check_reproducible.sh "$deb"
