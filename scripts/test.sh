@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}  # the parallel jobs of builds and test runs
 
 echo "== build"
 scripts/build.sh build -DBUILD_TESTING=ON
