@@ -28,4 +28,6 @@ if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
 else
   quiet=(--no-print-directory)
 fi
-cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" "${targets[@]}" -- "${quiet[@]}"
+# Ninja's "no work to do" is left out too, so a build that is up to date prints nothing.
+cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" "${targets[@]}" -- "${quiet[@]}" |
+  { grep -v '^ninja: no work to do\.$' || true; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for one purpose:
 #   scripts/deps.sh programs   what building and running dulm and vplay needs
-#   scripts/deps.sh package    that, plus the man pages, icons and the Debian package tools
+#   scripts/deps.sh package    that, plus the man pages, icons, the Debian package tools and
+#                              the libraries of the unit tests the package build runs
 #   scripts/deps.sh [all]      that, plus every test, fuzzer and benchmark
 set -euo pipefail
 
@@ -11,11 +12,12 @@ programs=(
   libvterm-dev unifont
 )
 package=(
-  scdoc libpng-dev dpkg-dev lintian
+  scdoc libpng-dev dpkg-dev debhelper lintian
+  libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream groff-base man-db
 )
 tests=(
-  git libgtest-dev libgmock-dev libbenchmark-dev
+  git
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox procps time

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package in build-deb/ (or the folder given): the programs only, with
-# Debian's hardening flags, man pages and icons included. Prints the path of the .deb.
+# Builds the Debian package the source way in build-deb/ (or the folder given): copies the
+# source tree (git's tracked files, or without git the tree less its build folders) to
+# DIR/src/dulm-VERSION/, runs dpkg-buildpackage there (the unit tests run unless
+# DEB_BUILD_OPTIONS holds nocheck) and moves the source package, the .deb files, .buildinfo and
+# .changes to DIR/package/. Writes nothing outside DIR; prints the path of the .deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh package
-dir=${1:-build-deb}
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-BUILD_TARGETS= scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DDULM_MAN_PAGES=ON -DDULM_ICONS=ON \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
-rm -rf "$dir/package"
-if ! (cd "$dir" && cpack -G DEB >cpack.log 2>&1); then
-  cat "$dir/cpack.log" >&2
+dir=$(realpath -m "${1:-build-deb}")
+version=$(dpkg-parsechangelog -S Version)
+tree=$dir/src/dulm-$version
+rm -rf "$dir/src" "$dir/package"
+mkdir -p "$tree" "$dir/package"
+
+copy_source() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # Tracked files as they are in the working tree; one deleted but not yet committed is left out.
+    git ls-files -z | while IFS= read -r -d '' file; do
+      [ -e "$file" ] && printf '%s\0' "$file"
+    done | tar --null -T - -cf -
+  else
+    tar --exclude='./build*' --exclude=./.git --exclude="./$(realpath -m --relative-to=. "$dir")" \
+      -cf - .
+  fi
+}
+copy_source | tar -C "$tree" -xf -
+
+log=$dir/dpkg-buildpackage.log
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -J"${BUILD_JOBS:-$(nproc)}") >"$log" 2>&1; then
+  tail -n 60 "$log" >&2
+  echo "dpkg-buildpackage failed; the whole log: $log" >&2
   exit 1
 fi
-ls "$(cd "$dir" && pwd)"/package/dulm_*.deb
+mv "$dir/src"/*_"$version"* "$dir/package/"
+ls "$dir/package/dulm_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzzers briefly (seeded with the
 # built fonts and samples), the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the whole suite, end-to-end tests included, on the normal build; then a normal user's build
-# and install without the tests, and the Debian package (lintian, validators, unpacked run).
+# the whole suite, end-to-end tests included, on the normal build; then a normal user's build,
+# install and uninstall without the tests, and the Debian package built the source way (with its
+# unit tests; lintian, validators, unpacked run) and built once more to compare the bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}  # the parallel jobs of builds and test runs
 
 echo "== build"
 scripts/build.sh build -DBUILD_TESTING=ON
@@ -49,3 +50,4 @@ echo "== Debian package"
 deb=$(scripts/package.sh build-deb)
 echo "$deb"
 timeout 600 tests/delivery/check_package.sh "$deb" build
+timeout 900 tests/delivery/check_reproducible.sh "$deb"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A normal user's build and install: as nobody (when run as root), a configure with
 # BUILD_TESTING=OFF where GoogleTest and libpng cannot be found builds the programs, fonts and
-# samples; `cmake --install` to a temporary prefix writes only under it (and with DESTDIR only
-# under DESTDIR); the installed dulm, and a staged copy moved elsewhere, find their fonts.
+# samples; `cmake --install --strip` to a temporary prefix writes only under it (and with DESTDIR
+# only under DESTDIR) stripped programs; the installed dulm, and a staged copy moved elsewhere,
+# find their fonts; the uninstall target leaves only the prefix and the folders holding other files.
 set -u
 src=$(realpath "${1:?source folder}") build=$(realpath "${2:?build folder with a dulm to compare with}")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +31,7 @@ as_user cmake -S "$home/src" -B "$home/build" -DBUILD_TESTING=OFF \
 as_user nice cmake --build "$home/build" -j "${BUILD_JOBS:-6}" >"$work/build.log" 2>&1 ||
   fail "build without GoogleTest: $(tail -n 30 "$work/build.log")"
 
-as_user cmake --install "$home/build" >"$work/install.log" 2>&1 ||
+as_user cmake --install "$home/build" --strip >"$work/install.log" 2>&1 ||
   fail "install as a normal user: $(cat "$work/install.log")"
 outside=$(grep -v "^$prefix/" "$home/build/install_manifest.txt")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
@@ -38,6 +39,9 @@ for file in bin/dulm bin/vplay share/dulm/TRIP.CHR share/dulm/LITT.CHR share/dul
   share/dulm/TEXT8X16.HEX share/dulm/TEXT8X16.NOTICE share/dulm/samples/TONE8.VOC \
   share/applications/dulm.desktop share/doc/dulm/copyright; do
   [ -f "$prefix/$file" ] || fail "the install lacks $file"
+done
+for program in dulm vplay; do
+  ! readelf -S "$prefix/bin/$program" | grep -q '\.symtab' || fail "$program installed unstripped"
 done
 
 stage=$home/stage
@@ -55,4 +59,16 @@ same_picture "$work/build.png" "$work/installed.png" ||
   fail "the installed dulm draws another screen than the build tree's (fonts not found?)"
 shoot_start_screen "$moved/bin/dulm" "$work/moved.png" || fail "no screen from the moved install"
 same_picture "$work/build.png" "$work/moved.png" || fail "a moved install does not find its fonts"
-echo "install as a normal user without GoogleTest: only under the prefix, fonts found: passed"
+
+# The uninstall of the prefix's install (the last one): a desktop entry of another program keeps
+# its folder, which is named; nothing else of the install stays.
+as_user cmake --install "$home/build" >"$work/install.log" 2>&1 || fail "second install"
+as_user touch "$prefix/share/applications/other.desktop"
+as_user cmake --build "$home/build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  fail "uninstall: $(cat "$work/uninstall.log")"
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./share ./share/applications ./share/applications/other.desktop " ] ||
+  fail "the uninstall left $left"
+grep -q "Kept $prefix/share/applications" "$work/uninstall.log" ||
+  fail "the uninstall does not name the folder it kept: $(cat "$work/uninstall.log")"
+echo "install as a normal user without GoogleTest: only under the prefix, stripped, fonts found, uninstalled: passed"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: lintian (errors fail; warnings and notes are listed),
-# the files it holds, hardened and stripped binaries, the desktop entry and the metainfo
-# validated, the man pages clean; then, unpacked into a temporary root, its dulm under Xvfb
-# draws the title in the stroke font (as the build tree's does, unlike the 8 × 8 fallback) and
-# Play runs its vplay (heard through SDL's disk audio driver).
+# The Debian package as a user gets it: lintian on it, on its source package and on the debug
+# symbols (any tag fails, pedantic ones too, but those overridden with a reason), the files and
+# fields it holds, hardened and stripped binaries, the desktop entries and the metainfo
+# validated, the man pages clean and dated by the changelog; then, unpacked into a temporary
+# root, its dulm under Xvfb draws the title in the stroke font (as the build tree's does, unlike
+# the 8 × 8 fallback) and Play runs its vplay (heard through SDL's disk audio driver).
 set -u
 deb=$(realpath "${1:?the .deb}") build=$(realpath "${2:?build folder with a dulm to compare with}")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,8 +13,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 
 echo "-- lintian"
-lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
-[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors"
+changes=${deb%.deb}.changes
+[ -f "$changes" ] || fail "no $changes beside the .deb"
+lintian -EviIL +pedantic --fail-on error,warning,info,pedantic,experimental "$changes" 2>&1 |
+  grep -v '^running with root privileges\|^N: ' | tee "$work/lintian"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports tags"
+echo "lintian -EviIL +pedantic: no tags"
+
+echo "-- fields"
+dpkg-deb -f "$deb" Package Version Depends Built-Using
+built_using=$(dpkg-deb -f "$deb" Built-Using)
+for data in hershey-fonts-data unifont; do
+  from=$(dpkg-query -Wf '${source:Package} (= ${source:Version})' "$data")
+  case $built_using in *"$from"*) ;; *) fail "Built-Using lacks $from" ;; esac
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
@@ -24,7 +37,8 @@ for file in usr/bin/dulm usr/bin/vplay usr/share/dulm/TRIP.CHR usr/share/dulm/LI
   usr/share/dulm/NOTICE usr/share/dulm/TEXT8X16.HEX usr/share/dulm/TEXT8X16.NOTICE \
   usr/share/dulm/samples/ALAW.VOC usr/share/man/man1/dulm.1.gz \
   usr/share/man/man1/vplay.1.gz usr/share/applications/dulm.desktop \
-  usr/share/metainfo/org.example.dulm.metainfo.xml usr/share/icons/hicolor/scalable/apps/dulm.svg \
+  usr/share/applications/vplay.desktop usr/share/metainfo/org.example.dulm.metainfo.xml \
+  usr/share/metainfo/org.example.dulm.vplay.metainfo.xml usr/share/icons/hicolor/scalable/apps/dulm.svg \
   usr/share/doc/dulm/copyright usr/share/doc/dulm/changelog.gz $icons; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
@@ -37,14 +51,23 @@ for program in dulm vplay; do
   readelf -d "$binary" | grep -q 'PIE' || fail "$program: not position-independent"
   readelf --dyn-syms -W "$binary" | grep -q '__stack_chk_fail' || fail "$program: no stack protector"
   readelf --dyn-syms -W "$binary" | grep -q '__[a-z]*_chk@' || fail "$program: not fortified"
-  ! readelf -S "$binary" | grep -q '\.symtab' || fail "$program: not stripped"
+  ! readelf -S "$binary" | grep -q '\.symtab\|\.comment' || fail "$program: not stripped"
 done
-echo "dulm, vplay: bind now, RELRO, PIE, stack protector, fortify, stripped"
+echo "dulm, vplay: bind now, RELRO, PIE, stack protector, fortify, stripped (.comment too)"
 
-echo "-- desktop entry, metainfo, man pages"
-desktop-file-validate "$root/usr/share/applications/dulm.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.dulm.metainfo.xml" ||
-  fail "metainfo"
+echo "-- desktop entries, metainfo, man pages"
+for entry in "$root"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$entry" || fail "desktop entry $entry"
+done
+grep -qx 'MimeType=audio/x-voc;' "$root/usr/share/applications/vplay.desktop" ||
+  fail "vplay's desktop entry does not open voice files"
+zcat "$root/usr/share/doc/dulm/changelog.gz" >"$work/changelog"
+release_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+for metainfo in "$root"/usr/share/metainfo/*.xml; do
+  appstreamcli validate --no-net --pedantic "$metainfo" || fail "metainfo $metainfo"
+  grep -q "date=\"$release_date\"" "$metainfo" ||
+    fail "$metainfo: the release is not dated $release_date, as the changelog is"
+done
 for page in dulm vplay; do
   man=$root/usr/share/man/man1/$page.1.gz
   zcat "$man" >"$work/$page.1"
@@ -52,6 +75,8 @@ for page in dulm vplay; do
     fail "groff warns on $page.1: $(cat "$work/groff")"
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$work/$page.txt" 2>"$work/man" &&
     [ ! -s "$work/man" ] || fail "man -l warns on $page.1: $(cat "$work/man")"
+  zcat "$man" | grep -q "^\.TH .* \"$release_date\"" ||
+    fail "$page.1 is not dated $release_date, as the changelog is"
   for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES; do
     grep -q "^$section" "$work/$page.txt" || fail "$page.1 has no $section"
   done
@@ -59,7 +84,7 @@ done
 for section in ENVIRONMENT 'KEYS AND MOUSE' FILES; do
   grep -q "^$section" "$work/dulm.txt" || fail "dulm.1 has no $section"
 done
-echo "man pages, desktop entry and metainfo clean"
+echo "man pages, desktop entries and metainfo clean"
 
 echo "-- the unpacked dulm"
 start_xvfb || fail "no Xvfb"
@@ -92,4 +117,4 @@ wait "$DULM_PID"
 status=$?
 DULM_PID=
 [ "$status" -eq 0 ] || fail "exit status $status after Quit"
-echo "package: lintian, files, hardening, validators, man pages, stroke-font title, Play: passed"
+echo "package: lintian, fields, files, hardening, validators, man pages, stroke-font title, Play: passed"
