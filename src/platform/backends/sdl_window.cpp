@@ -1,7 +1,7 @@
 // The SDL2 window: shows the picture at a whole-number scale (scaled down to fit in a window
-// smaller than it), turns SDL input into plain
-// pointer states, keys, wheel turns, dropped paths and quit requests, and holds the program's
-// one wait (the real Display, PointingDevice and WindowInput).
+// smaller than it), turns SDL input into plain pointer states, keys, wheel turns, dropped paths
+// and quit requests, and holds the program's one wait (the real Display, PointingDevice and
+// WindowInput).
 #include <SDL.h>
 
 #include <algorithm>

@@ -15,7 +15,6 @@ struct Letterbox {
   int top_px = 0;
   int width_px = kScreenWidthPx;
   int height_px = kScreenHeightPx;
-  bool operator==(const Letterbox&) const = default;
   // Smaller than the framebuffer: shown scaled down.
   constexpr bool shrunk() const { return width_px < kScreenWidthPx; }
 };
