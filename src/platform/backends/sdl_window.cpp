@@ -324,6 +324,9 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
         return wheel_turned(event.wheel);
       case SDL_DROPFILE:
         return dropped(event.drop);
+      case SDL_DROPTEXT:  // text, not a path: freed, as SDL asks of the receiver
+        SDL_free(event.drop.file);
+        return std::nullopt;
       case SDL_KEYDOWN:
         return key_pressed(event.key);
       case SDL_TEXTINPUT:
