@@ -2,8 +2,9 @@
 # End to end: keys and the wheel under a private Xvfb, with a recording stand-in for the player,
 # on a folder of 200 names (three pages). Down, Down, Return plays the second name; Page Down
 # (Next) and Return the first of page 2; a wheel click down and Return the first of page 3; the
-# title names the page and, while the player runs, the file. Escape quits with status 0. A
-# window resized to 500 × 300 shows the whole picture scaled down, and Play and Quit work there.
+# title names the page and, while the player runs, the file. Escape quits with status 0. The
+# window asks for 640 × 480 at least; resized to 500 × 300 all the same, it shows the whole
+# picture scaled down, and Play and Quit work there.
 # A window destroyed by another client ends dulm as a close does: status 0, no X error.
 set -u
 build=${1:?build folder}
@@ -102,6 +103,8 @@ ended || fail "Escape did not end dulm"
 
 # A small window: the whole picture scaled down to 400 × 300 between bars, clickable there.
 start_dulm || fail "no window or no list for the small window"
+xprop -id "$WID" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
+  fail "the window asks for no 640 × 480 minimum: $(xprop -id "$WID" WM_NORMAL_HINTS)"
 xdotool windowsize "$WID" 500 300
 wait_for 'eval "$(xdotool getwindowgeometry --shell "$WID")"; [ "$WIDTH" = 500 ] && [ "$HEIGHT" = 300 ]' 10 ||
   fail "the window was not resized to 500 × 300"
