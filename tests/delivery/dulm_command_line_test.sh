@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# dulm's command line: --help and --version print and exit 0, a bad option or a second
+# dulm's command line: --help and --version (-h, -V) print and exit 0, a bad option or a second
 # directory is a usage error (status 1, before any window), and `dulm DIR` shows the same list
 # as VOC=DIR/.
 set -u
@@ -12,10 +12,15 @@ export LC_ALL=C # getopt's messages in English
 dulm=$build/dulm
 
 # No display at all: none of these may need one.
-out=$(env -u DISPLAY "$dulm" --help) || fail "--help exit status $?"
-grep -q '^Usage: dulm \[DIR\]' <<<"$out" || fail "--help printed: $out"
-out=$(env -u DISPLAY "$dulm" --version) || fail "--version exit status $?"
-grep -qx 'dulm [0-9][0-9.]*' <<<"$out" || fail "--version printed: $out"
+for help in --help -h; do
+  out=$(env -u DISPLAY "$dulm" $help) || fail "$help exit status $?"
+  grep -q '^Usage: dulm \[DIR\]' <<<"$out" || fail "$help printed: $out"
+  grep -q 'Page Down, Page Up' <<<"$out" || fail "$help lists no keys: $out"
+done
+for version in --version -V; do
+  out=$(env -u DISPLAY "$dulm" $version) || fail "$version exit status $?"
+  grep -qx 'dulm [0-9][0-9.]*' <<<"$out" || fail "$version printed: $out"
+done
 while IFS='|' read -r args expected; do
   eval "set -- $args"
   env -u DISPLAY "$dulm" "$@" >"$work/out" 2>"$work/err" </dev/null

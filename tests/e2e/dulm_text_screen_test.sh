@@ -9,17 +9,7 @@ build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
-    "and on standard error [$(head -c 1000 "$work/stderr")]"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
-  failures=$((failures + 1))
-}
+start_work
 
 mkdir -p "$work/bin" "$work/voc"
 cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT8X16.HEX" "$work/bin/"
@@ -97,7 +87,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   wait_for 'shoot "$work/playing.png"; [ "$(text_pixels "$work/playing.png" 0 0)" -gt 100 ]' 5 ||
     fail "the player's line is not on the text screen"
   [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped during play: $(map_state)"
-  [ "$(xdotool getwindowname "$WID")" = "vplay '$VOC"'BIRD.VOC'"' /Q" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (any key stops)" ] ||
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"

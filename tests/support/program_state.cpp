@@ -24,6 +24,7 @@ void reset_program_state() {
   std::memset(&regs, 0, sizeof regs);
   which_one = 0;
   std::memset(str, 0, sizeof str);
+  name_shown = false;
 }
 
 void enter_graphics() {

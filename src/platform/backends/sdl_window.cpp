@@ -1,11 +1,13 @@
-// The SDL2 window: shows the picture at a whole-number scale, turns SDL input into plain
-// pointer states, keys and quit requests, and holds the program's one wait (the real Display,
-// PointingDevice and WindowInput).
+// The SDL2 window: shows the picture at a whole-number scale (scaled down to fit in a window
+// smaller than it), turns SDL input into plain pointer states, keys, wheel turns, dropped paths
+// and quit requests, and holds the program's one wait (the real Display, PointingDevice and
+// WindowInput).
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <clocale>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -16,7 +18,9 @@
 #include "platform/backends/sdl_picture.h"
 #include "platform/backends/wait_helper.h"
 #include "platform/backends/window_geometry.h"
+#include "platform/backends/x11_window_loss.h"
 #include "platform/session/quit.h"
+#include "platform/session/window_events.h"
 
 namespace platform {
 namespace {
@@ -83,10 +87,22 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     pending_keys_.clear();
   }
 
+  // SDL's X11 back-end converts the title through the C library's locale: in the "C" locale
+  // a title beyond ASCII reaches the window manager mangled, or not at all. Such a title is
+  // converted in UTF-8 (the program keeps its own locale); an ASCII one as plain text, which
+  // every tool reads.
   void set_title(const std::string& title) override {
-    if (window_ != nullptr) {
-      SDL_SetWindowTitle(window_, title.c_str());
+    if (window_ == nullptr) {
+      return;
     }
+    const bool ascii = std::all_of(title.begin(), title.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (!ascii) {
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+    std::setlocale(LC_CTYPE, locale.c_str());
   }
 
   // Scales and shows the rows that differ from the picture shown; the callers hand the picture
@@ -103,21 +119,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Pointer input for the mouse driver: keys mean nothing in graphics mode, except that
-  // Ctrl+C asks to quit.
+  // Input for the mouse driver in graphics mode, where Ctrl+C asks to quit.
   std::optional<InputEvent> next_event(int timeout_ms) override {
-    const std::uint32_t start_ms = SDL_GetTicks();
-    for (;;) {
-      const int remaining_ms = timeout_ms - static_cast<int>(SDL_GetTicks() - start_ms);
-      auto input = wait(std::max(remaining_ms, 0), -1);
-      if (!input || input->kind == InputEvent::Kind::Pointer ||
-          input->kind == InputEvent::Kind::QuitRequest) {
-        return input;
-      }
-      if (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
-        return quit_request();
-      }
+    auto input = wait(timeout_ms, -1);
+    if (input && input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
+      return quit_request();
     }
+    return input;
   }
 
   // SDL events and the watched descriptor together: a helper thread watches the descriptor
@@ -194,12 +202,16 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
-        SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
+                         kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr || !picture_.create(SDL_GetWindowPixelFormat(window_))) {
       reason = std::string("the window could not be created: ") + SDL_GetError();
       return false;
     }
+    // Smaller windows still show the whole picture, scaled down; this is the size to keep.
+    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
+    quit_when_window_destroyed(window_);
+    set_title(window_title());
     cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
     wait_helper::start();
@@ -221,10 +233,18 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   }
 
   // Scales rows of the picture into the window's pixels; where they went, clipped to the window.
+  // A picture scaled down is drawn whole and blended, so that no thin line drops out.
   SDL_Rect scale_rows(const SDL_Rect& rows) {
     const display::Letterbox box = layout();
-    SDL_Rect target{box.left_px, box.top_px + rows.y * box.scale, kScreenWidthPx * box.scale,
-                    rows.h * box.scale};
+    if (box.shrunk()) {
+      SDL_Rect target{box.left_px, box.top_px, box.width_px, box.height_px};
+      if (SDL_SoftStretchLinear(picture_.surface(), nullptr, surface_, &target) != 0) {
+        SDL_BlitScaled(picture_.surface(), nullptr, surface_, &target);
+      }
+      return target;
+    }
+    const int scale = box.width_px / kScreenWidthPx;
+    SDL_Rect target{box.left_px, box.top_px + rows.y * scale, box.width_px, rows.h * scale};
     SDL_BlitScaled(picture_.surface(), &rows, surface_, &target);
     return target;
   }
@@ -246,8 +266,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       return;
     }
     const display::Letterbox box = layout();
-    const bool filled =
-        surface_->w == kScreenWidthPx * box.scale && surface_->h == kScreenHeightPx * box.scale;
+    const bool filled = surface_->w == box.width_px && surface_->h == box.height_px;
     if (!picture_.converted() || !filled) {
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     }
@@ -301,6 +320,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
         pointer_.buttons &= static_cast<std::uint16_t>(~button_bit(event.button.button));
         move_pointer_to(event.button.x, event.button.y);
         return pointer_event();
+      case SDL_MOUSEWHEEL:
+        return wheel_turned(event.wheel);
+      case SDL_DROPFILE:
+        return dropped(event.drop);
+      case SDL_DROPTEXT:  // text, not a path: freed, as SDL asks of the receiver
+        SDL_free(event.drop.file);
+        return std::nullopt;
       case SDL_KEYDOWN:
         return key_pressed(event.key);
       case SDL_TEXTINPUT:
@@ -312,9 +338,30 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
+  std::optional<InputEvent> wheel_turned(const SDL_MouseWheelEvent& wheel) const {
+    const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (away == 0) {
+      return std::nullopt;  // a sideways turn
+    }
+    return InputEvent::wheel_turn(-away, pointer_);
+  }
+
+  // SDL hands the path over to be freed by the receiver.
+  std::optional<InputEvent> dropped(const SDL_DropEvent& drop) const {
+    if (drop.file == nullptr) {
+      return std::nullopt;
+    }
+    InputEvent input = InputEvent::drop(drop.file, pointer_);
+    SDL_free(drop.file);
+    return input;
+  }
+
+  // Alt+Enter and F11 are the window's own, in every mode.
   std::optional<InputEvent> key_pressed(const SDL_KeyboardEvent& key) {
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (key.keysym.sym == SDLK_RETURN && alt) {
+    const bool full_screen_key =
+        (key.keysym.sym == SDLK_RETURN && alt) || key.keysym.sym == SDLK_F11;
+    if (full_screen_key) {
       if (key.repeat == 0) {
         toggle_full_screen();
       }

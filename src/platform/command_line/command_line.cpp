@@ -12,14 +12,25 @@ namespace {
 void print_help() {
   std::fputs(
       "Usage: dulm [DIR]\n"
-      "Pick a voice file (*.voc) with the mouse and play it with vplay.\n"
+      "Pick a voice file (*.voc) with the mouse or the keys and play it with vplay.\n"
       "\n"
       "Lists the voice files of DIR, or without DIR of the directory named by the\n"
       "environment variable VOC (a value that is not a directory is a prefix of the\n"
       "names). Click the box beside a name to select it, Play to hear it, Quit to end.\n"
       "\n"
-      "      --help     show this help and exit\n"
-      "      --version  show the version and exit\n",
+      "Keys:\n"
+      "  Down, Up             the next, previous name\n"
+      "  Right, Left          the name one column over\n"
+      "  Home, End            the first, last name of the page\n"
+      "  a letter or digit    the next name starting with it\n"
+      "  Enter, Space         Play\n"
+      "  Escape               Quit\n"
+      "  Page Down, Page Up   the next, previous page of names (also the mouse wheel)\n"
+      "  Alt+Enter, F11       full screen on and off\n"
+      "While a file plays, any key stops it.\n"
+      "\n"
+      "  -h, --help     show this help and exit\n"
+      "  -V, --version  show the version and exit\n",
       stdout);
 }
 
@@ -46,7 +57,7 @@ void read_command_line(int argc, char** argv, char** /*envp*/) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {}};
   int option;
-  while ((option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
+  while ((option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
     switch (option) {
       case 'h':
         print_help();

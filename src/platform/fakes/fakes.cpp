@@ -4,6 +4,8 @@
 
 #include <poll.h>
 
+#include <utility>
+
 #include "platform/session/window_mode.h"
 
 namespace platform::fakes {
@@ -121,6 +123,33 @@ void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
   push(0, x_px, y_px);
 }
 
+void FakePointer::queue_key(Key key) {
+  script.push_back(InputEvent{InputEvent::Kind::Key, now, key});
+}
+
+void FakePointer::queue_wheel(int steps) {
+  script.push_back(InputEvent::wheel_turn(steps, now));
+}
+
+void FakePointer::queue_drop(std::string path) {
+  script.push_back(InputEvent::drop(std::move(path), now));
+}
+
+void FakePointer::push_key(Key key) {
+  queue_key(key);
+  pause();
+}
+
+void FakePointer::push_wheel(int steps) {
+  queue_wheel(steps);
+  pause();
+}
+
+void FakePointer::push_drop(std::string path) {
+  queue_drop(std::move(path));
+  pause();
+}
+
 void FakePointer::push_quit() {
   queue_quit();
   pause();
@@ -151,7 +180,8 @@ void FakeClock::sleep_ms(int milliseconds) {
 }
 
 int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.is_open, text_screen_shown()});
+  calls.push_back(Call{command_line, display_.is_open, text_screen_shown(),
+                       display_.titles.empty() ? "" : display_.titles.back()});
   return result;
 }
 
