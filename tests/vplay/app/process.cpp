@@ -56,6 +56,13 @@ Process::Process(const std::filesystem::path& dir, std::vector<std::string> args
     return;
   }
   ::signal(SIGPIPE, SIG_DFL);  // the tests ignore it; the program gets it as usual
+  // Signals that dump core end the program without leaving a core file.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (setup.file_size_limit) {
+    const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   for (const auto& [name, value] : setup.env) {
     setenv(name.c_str(), value.c_str(), 1);
   }
