@@ -9,6 +9,8 @@ namespace {
 TEST(Lines, DurationsInMinutesSecondsTenths) {
   EXPECT_EQ(terminal::format_duration(0), "0:00.0");
   EXPECT_EQ(terminal::format_duration(1.49996), "0:01.5");
+  EXPECT_EQ(terminal::format_duration(1.74998), "0:01.8");  // listed as 1.750 s
+  EXPECT_EQ(terminal::format_duration(59.96), "1:00.0");
   EXPECT_EQ(terminal::format_duration(65.34), "1:05.3");
   EXPECT_EQ(terminal::format_duration(-1), "0:00.0");
 }
@@ -39,6 +41,8 @@ TEST(Lines, ProgressLineWithBar) {
 TEST(Lines, FileTextCannotDriveTheTerminal) {
   EXPECT_EQ(terminal::printable("a\x1b[2Jb\tc\nd\x7f\r"), "a?[2Jb\tc\nd??");
   EXPECT_EQ(terminal::printable("caf\xc3\xa9"), "caf\xc3\xa9");
+  EXPECT_EQ(terminal::escaped("a\x1b[2Jb\tc\nd\x7f\r\\\"caf\xc3\xa9"),
+            "a\\x1b[2Jb\\tc\\nd\\x7f\\r\\\\\\\"caf\xc3\xa9");
 }
 
 }  // namespace
