@@ -75,7 +75,12 @@ void StopSignals::install(bool job_control) {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
   }
   for (const int number : ending_signals()) {
-    catch_signal(number, on_stop_signal);
+    // A signal ignored from the start (as nohup ignores SIGHUP) stays ignored: it would not
+    // have ended the process.
+    struct sigaction inherited {};
+    if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+      catch_signal(number, on_stop_signal);
+    }
   }
   if (job_control) {
     catch_signal(SIGTSTP, on_suspend);

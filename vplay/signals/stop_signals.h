@@ -7,7 +7,7 @@ namespace vplay::signals {
 // Every signal whose default ends the process (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, the
 // limits SIGXFSZ and SIGXCPU, the timers, the user and real-time signals …) only sets a flag.
 // With job control, SIGTSTP and SIGCONT are noted too. Each of them also wakes a wait on
-// `wake_fd()`.
+// `wake_fd()`. A signal ignored when the player starts stays ignored.
 class StopSignals {
  public:
   // `job_control`: also catch SIGTSTP and SIGCONT (during playback on a terminal).

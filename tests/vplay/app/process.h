@@ -1,6 +1,7 @@
 // Runs the real vplay for the end-to-end tests: with standard input from /dev/null (or a
 // pseudo-terminal that the test holds both ends of), output captured to files, extra
-// environment, limits (never a core file), and waits with a deadline.
+// environment, limits (never a core file), every signal at its default action unless asked
+// to be ignored, and waits with a deadline.
 #pragma once
 
 #include <sys/resource.h>
@@ -32,6 +33,7 @@ struct ProcessSetup {
   bool job = false;
   std::optional<uid_t> user = std::nullopt;              // run as this user (the caller is root)
   std::optional<rlim_t> file_size_limit = std::nullopt;  // in bytes, as `ulimit -f` sets it
+  std::vector<int> ignored_signals = {};  // as nohup ignores SIGHUP; the others at default
   std::string standard_input = "/dev/null";
 };
 

@@ -201,6 +201,21 @@ TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
   }
 }
 
+TEST_F(WavSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+  const fs::path fifo = dir_ / "in.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProcessSetup setup;
+  setup.ignored_signals = {SIGHUP, SIGUSR1};
+  Process converter(dir_, {VPLAY_PATH, "--wav", (dir_ / "out.wav").string(), fifo.string()}, setup);
+  EXPECT_TRUE(wait_for([&] { return converter.waiting_in().find("partner") != std::string::npos; }))
+      << converter.waiting_in();
+  converter.signal(SIGHUP);
+  converter.signal(SIGUSR1);
+  converter.signal(SIGTERM);
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
+}
+
 TEST_F(WavSignals, AFileSizeLimitIsSaidAndEndsBySigxfsz) {
   const fs::path input = dir_ / "in.voc";
   ASSERT_TRUE(VocBuilder().sound(156, 0, Bytes(1 << 20, 0x80)).save(input.string()));
