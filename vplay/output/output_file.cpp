@@ -1,9 +1,8 @@
-// Output files: what the file system says of the target, the temporary file, and putting it
-// in place: renamed over the target, or copied into it with its space reserved first.
+// Output files: the write plan carried out, the temporary file, and putting it in place:
+// renamed over the target, or copied into it with its space reserved first.
 #include "output/output_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace vplay::output {
 namespace {
@@ -24,37 +22,8 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // What a pipe takes at once when poll says it has room: a write of more may wait for the
 // reader.
 constexpr std::size_t kPipeBytes = 4096;
-constexpr int kMaxLinks = 40;  // as the kernel follows them
 // Short, so it fits beside a name of any legal length.
 constexpr const char* kTemporaryName = ".vplay-XXXXXX";
-
-std::string directory_of(const std::string& path) {
-  const std::string parent = std::filesystem::path(path).parent_path().string();
-  return parent.empty() ? "." : parent;
-}
-
-// The path that symbolic links at `path` lead to (itself when it is none); false on a loop.
-bool follow_links(std::string& path) {
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      return true;
-    }
-    char link[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), link, sizeof link);
-    if (length < 0 || length == ssize_t(sizeof link)) {
-      return false;
-    }
-    const std::string next(link, static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : directory_of(path) + "/" + next;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-FileIdentity identity_of(const struct stat& info) {
-  return {info.st_dev, info.st_ino};
-}
 
 // Writes every byte; false with errno set. EINTR counts as a failure: only a stop signal
 // interrupts a write.
@@ -70,55 +39,10 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-// Writes every byte at `offset`; false with errno set.
-bool pwrite_all(int fd, const std::uint8_t* bytes, std::size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t written = ::pwrite(fd, bytes, count, offset);
-    if (written < 0) {
-      return false;
-    }
-    bytes += written;
-    offset += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 mode_t creation_mode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-// What stat and access say of the target (links followed into `target`); false with the
-// reason when it cannot be looked at.
-bool look_at_target(const std::string& path, std::optional<FileIdentity> input, std::string& target,
-                    TargetFacts& facts, struct stat& info) {
-  using Kind = TargetFacts::Kind;
-  if (path == "-") {
-    facts.kind = Kind::standard_output;
-    facts.is_input = fstat(STDOUT_FILENO, &info) == 0 && input && identity_of(info) == *input;
-    return true;
-  }
-  target = path;
-  if (!follow_links(target)) {
-    return false;
-  }
-  if (stat(target.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      return false;
-    }
-    facts.kind = Kind::missing;
-  } else {
-    facts.is_input = input && identity_of(info) == *input;
-    facts.kind = S_ISDIR(info.st_mode)   ? Kind::directory
-                 : S_ISREG(info.st_mode) ? Kind::regular
-                                         : Kind::other;
-    facts.links = info.st_nlink;
-    facts.write_error = access(target.c_str(), W_OK) == 0 ? 0 : errno;
-  }
-  facts.directory_error = access(directory_of(target).c_str(), W_OK) == 0 ? 0 : errno;
-  return true;
 }
 
 std::string temporary_folder() {
@@ -346,7 +270,7 @@ bool OutputFile::copy_pieces(int target, off_t size) {
   bool ok = true;
   for (off_t offset = 0; ok && offset < size;) {
     const ssize_t got = pread(fd_, piece.data(), piece.size(), offset);
-    ok = got > 0 && pwrite_all(target, piece.data(), static_cast<std::size_t>(got), offset);
+    ok = got > 0 && write_all(target, piece.data(), static_cast<std::size_t>(got));
     offset += got;
     if (fill_.copied) {
       fill_.copied();

@@ -12,16 +12,10 @@
 #include <vector>
 
 #include "output/byte_sink.h"
+#include "output/target.h"
 #include "output/write_plan.h"
 
 namespace vplay::output {
-
-// A file as the file system knows it: two names of one file share it.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // How a stop request reaches a write that waits on a pipe: a check, and a descriptor that
 // becomes readable when one arrives.
