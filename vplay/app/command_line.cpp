@@ -18,6 +18,15 @@ bool is_slash_q(std::string_view arg) {
          std::tolower(static_cast<unsigned char>(arg[1])) == 'q';
 }
 
+// "-h", "--help", "-V", "--version", or the start of a long one that getopt_long takes for it:
+// a request no voice file's path can look like.
+bool asks_for_help_or_version(std::string_view arg) {
+  const auto long_form = [arg](std::string_view name) {
+    return arg.size() > 2 && name.starts_with(arg);
+  };
+  return arg == "-h" || arg == "-V" || long_form("--help") || long_form("--version");
+}
+
 // Gathers the arguments as getopt_long wants them: argv[0], then mutable C strings.
 class Arguments {
  public:
@@ -48,8 +57,9 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
   };
   Command command;
   // The form dulm runs, "vplay FILE /Q": FILE is a file whatever it starts with, since the
-  // directory and name it is made of may start with "-".
-  if (args.size() == 2 && is_slash_q(args[1])) {
+  // directory and name it is made of may start with "-", unless it asks for the help or the
+  // version (what dulm runs always ends in ".voc").
+  if (args.size() == 2 && is_slash_q(args[1]) && !asks_for_help_or_version(args[0])) {
     command.files.emplace_back(args[0]);
     command.quiet = true;
     return command;

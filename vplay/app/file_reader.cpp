@@ -10,14 +10,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal.h"
+#include "signals/stop_signals.h"
 
 namespace vplay::app {
 namespace {
 
 // A call interrupted by a signal is made again, unless the signal asked to stop.
 bool try_again(int error) {
-  return error == EINTR && !console::StopSignals::requested();
+  return error == EINTR && !signals::StopSignals::requested();
 }
 
 }  // namespace
@@ -57,14 +57,14 @@ bool FileReader::open(const std::string& path, std::string& reason) {
 bool FileReader::wait_readable() const {
   // A pipe may keep a read waiting for ever: the wait also watches the stop signals, so that
   // one arriving just before the read still ends it.
-  std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {console::StopSignals::wake_fd(), POLLIN, 0}}};
-  while (!console::StopSignals::requested()) {
+  std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {signals::StopSignals::wake_fd(), POLLIN, 0}}};
+  while (!signals::StopSignals::requested()) {
     const int ready = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, -1);
     if (ready > 0 && fds[0].revents != 0) {
       return true;
     }
     if (ready > 0 && fds[1].revents != 0) {
-      console::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
+      signals::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
     }
     if (ready < 0 && errno != EINTR) {
       return true;  // the read tells what is wrong

@@ -12,7 +12,7 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "WAV data is written as in memory");
 
 constexpr std::size_t kHeaderBytes = 44;
-constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8);
+constexpr std::uint64_t kMaxDataBytes = kMaxWavDataBytes;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
 void put(std::string& out, std::uint32_t value, int bytes) {
@@ -38,6 +38,11 @@ std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> da
   header += "data";
   put(header, data_bytes ? std::uint32_t(*data_bytes) : kUnknownSize, 4);
   return header;
+}
+
+std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames) {
+  const std::uint64_t frame_bytes = format.channels * 2;
+  return frames > UINT64_MAX / frame_bytes ? UINT64_MAX : frames * frame_bytes;
 }
 
 WavWriter::WavWriter(ByteSink& sink, voc::StreamFormat format,

@@ -129,9 +129,11 @@ TEST_F(VplayProgram, ExitStatusesAndMessages) {
   EXPECT_EQ(unknown.exit_status, 1);
   EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')), "vplay: unknown option -x");
   EXPECT_NE(unknown.err.find("usage: vplay"), std::string::npos);
-  const Outcome help = run({"--help"});
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("usage: vplay [-q] FILE... [/Q]"), std::string::npos);
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"--help", "/Q"}}) {
+    const Outcome help = run(args);
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_NE(help.out.find("usage: vplay [-q] FILE... [/Q]"), std::string::npos);
+  }
   const Outcome bad = run({not_voice.string(), "/q"});
   EXPECT_EQ(bad.exit_status, 2);
   EXPECT_EQ(bad.err, "vplay: " + not_voice.string() + ": not a voice file\n");
@@ -209,6 +211,37 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
   EXPECT_NE(faults.out.find("        26  42 unknown              3  skipped\n"), std::string::npos)
       << faults.out;
   EXPECT_EQ(faults.err, "vplay: " + odd.string() + ": unknown codec 9 in the block at byte 33\n");
+}
+
+TEST_F(VplayProgram, InfoKeepsEachBlockOnOneLineAndRoundsTheTotal) {
+  // 19444 frames at 11111 Hz: 1.74998 s, listed as 1.750 s.
+  const fs::path voc = save(
+      "text.voc",
+      VocBuilder().text("two\nlines\t\x1b[2J \\ \"quoted\"").sound(166, 0, Bytes(19444, 0x80)));
+  const Outcome outcome = run({"--info", voc.string()});
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  for (const char* line :
+       {"  5 text                 26  \"two\\nlines\\t\\x1b[2J \\\\ \\\"quoted\\\"\"\n",
+        "  11111 Hz, mono, 8-bit PCM, 1.750 s\n", "total 0:01.8\n"}) {
+    EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+  }
+}
+
+TEST_F(VplayProgram, AudioTooLongForWavIsRefusedBeforeAnythingIsWritten) {
+  // 65535 times 128 Ki frames: more than 8 GiB of audio at 16 bits, more than 4 GiB at 8.
+  const fs::path voc =
+      save("long.voc",
+           VocBuilder().repeat_start(65534).sound(156, 0, Bytes(128 * 1024, 0x90)).repeat_end());
+  const fs::path wav = dir_ / "out.wav";
+  ProcessSetup setup;
+  setup.file_size_limit = 1 << 20;  // writing first would end by SIGXFSZ
+  const Outcome outcome =
+      Process(dir_, {VPLAY_PATH, "--wav", wav.string(), voc.string()}, setup).wait();
+  EXPECT_EQ(outcome.exit_status, 4);
+  EXPECT_EQ(outcome.err.rfind("vplay: " + wav.string() + ": too long for a WAV file: ", 0), 0u)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find(" GiB of audio, 4 GiB at most\n"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(fs::exists(wav));
 }
 
 TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {

@@ -1,11 +1,11 @@
 // Formatting of the playback line, the progress line and file text.
-#include "console/report.h"
+#include "terminal/lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace vplay::console {
+namespace vplay::terminal {
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -17,7 +17,8 @@ std::string stream_text(voc::StreamFormat format) {
 }
 
 std::string format_duration(double seconds) {
-  const long long tenths = std::llround(std::max(0.0, seconds) * 10);
+  const long long milliseconds = std::llround(std::max(0.0, seconds) * 1000);
+  const long long tenths = (milliseconds + 50) / 100;
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return text;
@@ -69,4 +70,37 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-}  // namespace vplay::console
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+      case '"':
+        out += '\\';
+        out += c;
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace vplay::terminal

@@ -8,11 +8,12 @@
 
 #include "voc/scan.h"
 
-namespace vplay::console {
+namespace vplay::terminal {
 
 // "11111 Hz, mono": the rate and the channels.
 std::string stream_text(voc::StreamFormat format);
-// "1:05.3": minutes, seconds and tenths.
+// "1:05.3": minutes, seconds and tenths, rounded as the milliseconds a listing shows are
+// (1.74998 s, listed as 1.750 s, is 0:01.8).
 std::string format_duration(double seconds);
 // "NAME: 8-bit PCM, 11111 Hz, mono, 0:01.5" (or "endless"); without a summary (an input that
 // cannot be scanned) the rate and channels of the first frames (when known) and no duration.
@@ -22,5 +23,8 @@ std::string describe_playback(std::string_view name, const std::optional<voc::Su
 std::string progress_line(double elapsed_seconds, double total_seconds, bool endless);
 // Text from a file, with control characters (escape sequences) replaced by '?'.
 std::string printable(std::string_view text);
+// Text from a file on one line: control characters, the backslash and the double quote
+// written as C writes them in a string ("\n", "\x1b", "\\", "\"").
+std::string escaped(std::string_view text);
 
-}  // namespace vplay::console
+}  // namespace vplay::terminal
