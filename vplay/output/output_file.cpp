@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <vector>
 
 namespace vplay::output {
 namespace {
@@ -184,18 +186,62 @@ bool OutputFile::open_temporary(const std::string& directory, std::string& error
   return true;
 }
 
+void WriteBuffer::reserve(std::size_t capacity) {
+  if (capacity_ >= capacity) {
+    return;
+  }
+  constexpr std::align_val_t kPage{4096};
+  bytes_.reset(static_cast<std::uint8_t*>(::operator new(capacity, kPage)));
+  capacity_ = capacity;
+  size_ = 0;
+}
+
+void WriteBuffer::Free::operator()(std::uint8_t* bytes) const {
+  ::operator delete (bytes, std::align_val_t{4096});
+}
+
+std::size_t WriteBuffer::append(const std::uint8_t* bytes, std::size_t count) {
+  const std::size_t taken = std::min(count, capacity_ - size_);
+  std::memcpy(bytes_.get() + size_, bytes, taken);
+  size_ += taken;
+  return taken;
+}
+
+// Every write but the last is a whole buffer at a multiple of its size: the WAV header rides in
+// the first one rather than shifting all later writes off the file system's blocks.
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t count) {
-  if (buffer_.size() + count > kBufferBytes && !flush_buffer()) {
-    return false;
+  buffer_.reserve(kBufferBytes);
+  while (count > 0) {
+    if (buffer_.size() == 0 && count >= kBufferBytes) {
+      const std::size_t whole = count - count % kBufferBytes;
+      if (!write_out(bytes, whole)) {
+        return false;
+      }
+      written_ += whole;
+      bytes += whole;
+      count -= whole;
+      continue;
+    }
+    const std::size_t taken = buffer_.append(bytes, count);
+    bytes += taken;
+    count -= taken;
+    if (buffer_.full() && !flush_buffer()) {
+      return false;
+    }
   }
-  if (count >= kBufferBytes) {
-    return write_out(bytes, count);
-  }
-  buffer_.insert(buffer_.end(), bytes, bytes + count);
   return true;
 }
 
+bool OutputFile::commit(std::size_t count) {
+  buffer_.grow(count);
+  return !buffer_.full() || flush_buffer();
+}
+
 bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
+  if (written_ == 0 && count <= buffer_.size()) {
+    std::memcpy(buffer_.data(), bytes, count);  // nothing has reached the file yet
+    return true;
+  }
   if (!flush_buffer()) {
     return false;
   }
@@ -207,6 +253,7 @@ bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
 
 bool OutputFile::flush_buffer() {
   const bool ok = write_out(buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
   buffer_.clear();
   return ok;
 }

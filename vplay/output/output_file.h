@@ -6,9 +6,11 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "output/byte_sink.h"
 
@@ -28,6 +30,30 @@ struct StopWatch {
   int wake_fd = -1;
 };
 
+// The bytes waiting to be written: one page-aligned block, filled from its start, so whole
+// blocks go to the file at offsets that are multiples of its size.
+class WriteBuffer {
+ public:
+  void reserve(std::size_t capacity);
+  std::uint8_t* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  bool full() const { return size_ == capacity_; }
+  // Copies what fits of `count` bytes; returns how many.
+  std::size_t append(const std::uint8_t* bytes, std::size_t count);
+  std::span<std::uint8_t> room() { return {bytes_.get() + size_, capacity_ - size_}; }
+  void grow(std::size_t count) { size_ += count; }
+  void clear() { size_ = 0; }
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const;
+  };
+  std::unique_ptr<std::uint8_t[], Free> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
 class OutputFile final : public ByteSink {
  public:
   explicit OutputFile(StopWatch stop = {}) : stop_(stop) {}
@@ -41,6 +67,8 @@ class OutputFile final : public ByteSink {
   bool can_rewrite_start() const override { return mode_ != Mode::stream; }
   bool rewrite_start(const std::uint8_t* bytes, std::size_t count) override;
   std::string error() const override { return error_; }
+  std::span<std::uint8_t> space() override { return buffer_.room(); }
+  bool commit(std::size_t count) override;
   // Puts the complete file in place; false with the reason.
   bool commit(std::string& error);
   // Drops an unfinished file: the temporary name goes, the target stays as it was.
@@ -74,7 +102,8 @@ class OutputFile final : public ByteSink {
   mode_t target_mode_ = 0;
   uid_t target_uid_ = 0;
   gid_t target_gid_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  WriteBuffer buffer_;
+  std::uint64_t written_ = 0;  // bytes gone from the buffer to the file
   std::string error_;
 };
 
