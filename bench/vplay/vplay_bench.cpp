@@ -39,16 +39,13 @@ std::size_t decode_to_wav(const vplay::samples::Bytes& file) {
   vplay::voc::MemoryReader reader(file);
   vplay::voc::Decoder decoder(reader);
   CountingSink sink;
-  std::vector<std::int16_t> frames(2 * 16384);
   if (decoder.open()) {
     return 0;
   }
-  std::size_t count = decoder.read(frames.data(), 16384);
-  vplay::output::WavWriter wav(sink, decoder.format());
+  vplay::output::WavWriter wav(sink, decoder.next_format().value_or(vplay::voc::StreamFormat{}));
   std::string error;
   wav.start(error);
-  for (; count > 0; count = decoder.read(frames.data(), 16384)) {
-    wav.write(frames.data(), count, decoder.format(), error);
+  for (bool ended = false; !ended && wav.write_next(decoder, ended, error);) {
   }
   wav.finish(error);
   return sink.bytes;

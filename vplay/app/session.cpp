@@ -23,7 +23,6 @@ namespace vplay::app {
 namespace {
 
 constexpr std::size_t kPlayChunkFrames = 1024;  // small, so the queue stays short
-constexpr std::size_t kWavChunkFrames = 16384;
 // The queue is filled to the first mark, then left to drain to the second before it is filled
 // again, so playback wakes a few times a second.
 constexpr double kQueueAheadSeconds = 0.5;
@@ -78,6 +77,7 @@ class Source {
   const std::int16_t* frames() const { return frames_.data(); }
   std::size_t count() const { return count_; }
   voc::StreamFormat format() const { return decoder_->format(); }
+  voc::Decoder& decoder() { return *decoder_; }
   const std::optional<voc::Summary>& summary() const { return summary_; }
   FileReader& reader() { return reader_; }
   // After the last chunk: reports an error that cut the file short; true if there was one.
@@ -312,7 +312,7 @@ int write_wav(const Command& command) {
   console::StopSignals::install(false);
   const std::string& file = command.files.front();
   Messages messages(file, command.quiet, false);
-  Source source(messages, false, kWavChunkFrames);
+  Source source(messages, false, 0);  // the WAV writer decodes into buffers of its own
   output::OutputFile out({console::StopSignals::requested, console::StopSignals::wake_fd()});
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
   const auto failed = [&](int status, const std::string& path, const std::string& error) {
@@ -330,26 +330,29 @@ int write_wav(const Command& command) {
   if (!out.open(command.wav_path, source.reader().identity(), error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
-  // A stream's header declares the frames the scan counts at the first rate.
-  const bool stream = !out.can_rewrite_start();
-  if (const auto status = source.begin(stream)) {
+  // The scan tells the WAV's form, and a stream's header declares the frames it counts at the
+  // first rate.
+  if (const auto status = source.begin(true)) {
     return failed(*status, file, "");
   }
   const auto& summary = source.summary();
   const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
-  if (const auto status = source.start()) {
-    return failed(*status, file, "");
+  voc::Decoder& decoder = source.decoder();
+  const std::optional<voc::StreamFormat> first = decoder.next_format();
+  if (!first) {
+    messages.error(voc::describe(decoder.error()));
+    return failed(kBadFile, file, "");
   }
-  output::WavWriter wav(out, source.format(), expected);
+  output::WavWriter wav(out, *first, expected, output::wav_form(summary));
   if (!wav.start(error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
-  do {
-    if (!wav.write(source.frames(), source.count(), source.format(), error)) {
+  for (bool ended = false; !ended;) {
+    if (!wav.write_next(decoder, ended, error)) {
       return failed(kOutputNotWritten, command.wav_path, error);
     }
     stop_if_asked(out);
-  } while (source.next() > 0);
+  }
   stop_if_asked(out);
   if (source.report_error()) {
     return failed(kBadFile, file, "");

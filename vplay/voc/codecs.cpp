@@ -304,6 +304,26 @@ void SampleDecoder::start_block(Codec codec, unsigned channels, bool continuatio
   }
 }
 
+std::size_t SampleDecoder::bytes_fitting(std::size_t samples) const {
+  switch (codec_) {
+    case Codec::pcm_s16:
+      return 2 * samples;
+    case Codec::adpcm16:
+      return samples / 2;
+    case Codec::adpcm4:
+    case Codec::adpcm3:
+    case Codec::adpcm2: {
+      const std::size_t per_byte = sample_count(codec_, 1, false);
+      if (reference_pending_) {
+        return samples == 0 ? 0 : 1 + (samples - 1) / per_byte;
+      }
+      return samples / per_byte;
+    }
+    default:
+      return samples;
+  }
+}
+
 std::size_t SampleDecoder::decode(const std::uint8_t* in, std::size_t n, std::int16_t* out,
                                   std::size_t& consumed) {
   consumed = n;

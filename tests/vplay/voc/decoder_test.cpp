@@ -575,11 +575,50 @@ TEST(DecoderAdpcm, LongNoiseFollowsTheRuleInAnyChunks) {
     const Bytes first(noise.begin(), noise.begin() + 1237);
     const Bytes rest(noise.begin() + 1237, noise.end());
     const Bytes file = voc().sound(kTc10kHz, row.codec, first).continuation(rest).bytes();
+    // In stereo the same samples alternate left and right; the last half frame is dropped.
+    const auto bits = static_cast<std::uint8_t>(row.magnitude_bits + 1);
+    const Bytes stereo = voc().sound_new(8000, bits, 2, row.codec, noise).bytes();
+    const std::vector<std::int16_t> stereo_expected(expected.begin(),
+                                                    expected.end() - expected.size() % 2);
     for (const std::size_t chunk_frames : {1, 7, 4096}) {
       const Decoded decoded = decode_all(file, {.chunk_frames = chunk_frames});
       ASSERT_EQ(decoded.runs.size(), 1u);
       EXPECT_EQ(decoded.runs[0].samples, expected) << "chunks of " << chunk_frames;
+      const Decoded in_stereo = decode_all(stereo, {.chunk_frames = chunk_frames});
+      ASSERT_EQ(in_stereo.runs.size(), 1u);
+      EXPECT_EQ(in_stereo.runs[0].samples, stereo_expected) << "stereo in " << chunk_frames;
     }
+  }
+}
+
+// Unsigned 8-bit reads give 8-bit PCM and silence unchanged, in any chunks, and stop before
+// frames of another codec, which read() then gives.
+TEST(DecoderEightBit, ReadsBytesAsTheyAreUntilAnotherCodec) {
+  const Bytes pcm = noise_bytes(1001);
+  const Bytes file = voc()
+                         .sound_new(8000, 8, 2, 0, pcm)
+                         .silence(2, 131)  // 8000 Hz, stereo as the sound before it
+                         .sound_new(8000, 8, 2, 1, bytes({0x80, 0x3B}))
+                         .bytes();
+  Bytes expected(pcm.begin(), pcm.end() - 1);
+  expected.insert(expected.end(), 6, 0x80);
+  for (const std::size_t chunk_frames : {1, 7, 4096}) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk_frames));
+    voc::MemoryReader reader(file);
+    voc::Decoder decoder(reader);
+    ASSERT_FALSE(decoder.open());
+    Bytes got;
+    Bytes chunk(2 * chunk_frames);
+    while (decoder.next_format() && decoder.next_is_8bit()) {
+      const std::size_t frames = decoder.read_u8(chunk.data(), chunk_frames);
+      got.insert(got.end(), chunk.begin(), chunk.begin() + 2 * frames);
+    }
+    EXPECT_EQ(got, expected);
+    std::int16_t adpcm[4];
+    EXPECT_EQ(decoder.read_u8(chunk.data(), 2), 0u);
+    ASSERT_EQ(decoder.read(adpcm, 2), 1u);
+    EXPECT_EQ(adpcm[0], 0);
+    EXPECT_EQ(adpcm[1], 768);
   }
 }
 
