@@ -18,7 +18,7 @@ tests=(
   git libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
-  ffmpeg sox procps time
+  ffmpeg sox sndfile-programs procps time
   xterm
 )
 

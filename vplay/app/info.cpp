@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/session.h"
 #include "console/report.h"
+#include "output/wav_writer.h"
 #include "voc/scan.h"
 
 namespace vplay::app {
@@ -127,6 +128,12 @@ int list_file(const std::string& file) {
     return kBadFile;
   }
   std::printf("total %s\n", console::format_duration(summary->seconds).c_str());
+  if (summary->first_frames) {
+    // What --wav makes of it; from an input it cannot scan first, always 16-bit.
+    const auto form = output::wav_form(reader.seekable() ? summary : std::nullopt);
+    std::printf("as WAV: %s PCM, %s\n", form == output::SampleForm::u8 ? "8-bit" : "16-bit",
+                console::stream_text(*summary->first_frames).c_str());
+  }
   std::fflush(stdout);
   return listing.failed() ? kBadFile : kPlayed;
 }

@@ -191,7 +191,8 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
             "block, then a marker, then a chord.\"\n"
             "        94  4 marker                2  marker 1\n"
             "       100  1 sound             16668  11111 Hz, mono, 8-bit PCM, 1.500 s\n"
-            "total 0:01.5\n");
+            "total 0:01.5\n"
+            "as WAV: 8-bit PCM, 11111 Hz, mono\n");
   const Outcome all = run(
       {"-i", SAMPLES_DIR "/REPEAT.VOC", SAMPLES_DIR "/STEREO.VOC", SAMPLES_DIR "/ARPEG16A.VOC"});
   EXPECT_EQ(all.exit_status, 0);
@@ -200,7 +201,7 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
         "  3 silence               3  silence, 11111 Hz, mono, 0.150 s\n",
         "  7 repeat end            0  \n", "total 0:01.2\n",
         "  8 extended              4  11035 Hz, stereo, 8-bit PCM for the next sound block\n",
-        "version 1.20", "22050 Hz, mono, 16-bit ADPCM"}) {
+        "version 1.20", "22050 Hz, mono, 16-bit ADPCM", "as WAV: 16-bit PCM, 22050 Hz, mono\n"}) {
     EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
   }
   const fs::path odd = save("odd.voc", VocBuilder(samples::HeaderFields{0x0105, 26, 0})
