@@ -132,8 +132,8 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
 
 std::string_view usage_text() {
   return "usage: vplay [-q] FILE... [/Q]   play voice files one after another\n"
-         "       vplay -w OUT FILE         write a voice file as 16-bit WAV (OUT - : standard\n"
-         "                                 output)\n"
+         "       vplay -w OUT FILE         write a voice file as WAV, 8-bit PCM kept, else\n"
+         "                                 16-bit (OUT - : standard output)\n"
          "       vplay -i FILE...          list the blocks of voice files\n"
          "       vplay -h | -V             this help, the version\n"
          "  -q, --quiet, /Q   print nothing but errors\n"

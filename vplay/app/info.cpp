@@ -7,6 +7,7 @@
 #include "app/exit_status.h"
 #include "app/file_reader.h"
 #include "app/messages.h"
+#include "output/wav_writer.h"
 #include "signals/stop_signals.h"
 #include "terminal/lines.h"
 #include "voc/scan.h"
@@ -128,6 +129,12 @@ int list_file(const std::string& file) {
     return kBadFile;
   }
   std::printf("total %s\n", terminal::format_duration(summary->seconds).c_str());
+  if (summary->first_frames) {
+    // What --wav makes of it; from an input it cannot scan first, always 16-bit.
+    const auto form = output::wav_form(reader.seekable() ? summary : std::nullopt);
+    std::printf("as WAV: %s PCM, %s\n", form == output::SampleForm::u8 ? "8-bit" : "16-bit",
+                terminal::stream_text(*summary->first_frames).c_str());
+  }
   std::fflush(stdout);
   return listing.failed() ? kBadFile : kPlayed;
 }

@@ -33,6 +33,7 @@ class Source {
   const std::int16_t* frames() const { return frames_.data(); }
   std::size_t count() const { return count_; }
   voc::StreamFormat format() const { return decoder_->format(); }
+  voc::Decoder& decoder() { return *decoder_; }
   const std::optional<voc::Summary>& summary() const { return summary_; }
   FileReader& reader() { return reader_; }
   // After the last chunk: reports an error that cut the file short; true if there was one.

@@ -14,8 +14,6 @@
 namespace vplay::app {
 namespace {
 
-constexpr std::size_t kChunkFrames = 16384;
-
 using signals::StopSignals;
 
 // Ends the process by the stop signal, when one came.
@@ -48,7 +46,7 @@ int write_wav(const Command& command) {
   StopSignals::install(false);
   const std::string& file = command.files.front();
   Messages messages(file, command.quiet, false);
-  Source source(messages, false, kChunkFrames);
+  Source source(messages, false, 0);  // the WAV writer decodes into buffers of its own
   output::OutputFile out({StopSignals::requested, StopSignals::wake_fd()});
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
   const auto failed = [&](int status, const std::string& path, const std::string& error) {
@@ -77,19 +75,22 @@ int write_wav(const Command& command) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
   const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
-  if (const auto status = source.start()) {
-    return failed(*status, file, "");
+  voc::Decoder& decoder = source.decoder();
+  const std::optional<voc::StreamFormat> first = decoder.next_format();
+  if (!first) {
+    messages.error(voc::describe(decoder.error()));
+    return failed(kBadFile, file, "");
   }
-  output::WavWriter wav(out, source.format(), expected);
+  output::WavWriter wav(out, *first, expected, output::wav_form(summary));
   if (!wav.start(error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
-  do {
-    if (!wav.write(source.frames(), source.count(), source.format(), error)) {
+  for (bool ended = false; !ended;) {
+    if (!wav.write_next(decoder, ended, error)) {
       return failed(kOutputNotWritten, command.wav_path, error);
     }
     stop_if_asked(out);
-  } while (source.next() > 0);
+  }
   stop_if_asked(out);
   if (source.report_error()) {
     return failed(kBadFile, file, "");

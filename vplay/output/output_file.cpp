@@ -144,18 +144,41 @@ bool OutputFile::open_temporary(const std::string& directory, std::string& error
   return true;
 }
 
+// Every write but the last is a whole buffer at a multiple of its size: the WAV header rides in
+// the first one rather than shifting all later writes off the file system's blocks.
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t count) {
-  if (buffer_.size() + count > kBufferBytes && !flush_buffer()) {
-    return false;
+  buffer_.reserve(kBufferBytes);
+  while (count > 0) {
+    if (buffer_.size() == 0 && count >= kBufferBytes) {
+      const std::size_t whole = count - count % kBufferBytes;
+      if (!write_out(bytes, whole)) {
+        return false;
+      }
+      written_ += whole;
+      bytes += whole;
+      count -= whole;
+      continue;
+    }
+    const std::size_t taken = buffer_.append(bytes, count);
+    bytes += taken;
+    count -= taken;
+    if (buffer_.full() && !flush_buffer()) {
+      return false;
+    }
   }
-  if (count >= kBufferBytes) {
-    return write_out(bytes, count);
-  }
-  buffer_.insert(buffer_.end(), bytes, bytes + count);
   return true;
 }
 
+bool OutputFile::commit(std::size_t count) {
+  buffer_.grow(count);
+  return !buffer_.full() || flush_buffer();
+}
+
 bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
+  if (written_ == 0 && count <= buffer_.size()) {
+    std::memcpy(buffer_.data(), bytes, count);  // nothing has reached the file yet
+    return true;
+  }
   if (!flush_buffer()) {
     return false;
   }
@@ -167,6 +190,7 @@ bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
 
 bool OutputFile::flush_buffer() {
   const bool ok = write_out(buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
   buffer_.clear();
   return ok;
 }
@@ -266,11 +290,11 @@ bool OutputFile::copy_pieces(int target, off_t size) {
   sigset_t saved;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &saved);
-  std::vector<std::uint8_t> piece(kBufferBytes);
+  // The write buffer is empty by now and carries the pieces.
   bool ok = true;
   for (off_t offset = 0; ok && offset < size;) {
-    const ssize_t got = pread(fd_, piece.data(), piece.size(), offset);
-    ok = got > 0 && write_all(target, piece.data(), static_cast<std::size_t>(got));
+    const ssize_t got = pread(fd_, buffer_.data(), buffer_.capacity(), offset);
+    ok = got > 0 && write_all(target, buffer_.data(), static_cast<std::size_t>(got));
     offset += got;
     if (fill_.copied) {
       fill_.copied();

@@ -7,12 +7,14 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "output/byte_sink.h"
 #include "output/target.h"
+#include "output/write_buffer.h"
 #include "output/write_plan.h"
 
 namespace vplay::output {
@@ -48,6 +50,8 @@ class OutputFile final : public ByteSink {
   bool can_rewrite_start() const override { return mode_ != WriteMode::stream; }
   bool rewrite_start(const std::uint8_t* bytes, std::size_t count) override;
   std::string error() const override { return error_; }
+  std::span<std::uint8_t> space() override { return buffer_.room(); }
+  bool commit(std::size_t count) override;
   // Puts the complete file in place; false with the reason. Signals that arrive while a target
   // is filled in place wait until it is whole.
   bool commit(std::string& error);
@@ -78,7 +82,8 @@ class OutputFile final : public ByteSink {
   mode_t target_mode_ = 0;
   uid_t target_uid_ = 0;
   gid_t target_gid_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  WriteBuffer buffer_;
+  std::uint64_t written_ = 0;  // bytes gone from the buffer to the file
   std::string error_;
 };
 

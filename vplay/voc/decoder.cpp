@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace vplay::voc {
 namespace {
@@ -27,6 +28,27 @@ Fault Decoder::open() {
 }
 
 std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
+  return read_frames(out, max_frames);
+}
+
+std::size_t Decoder::read_u8(std::uint8_t* out, std::size_t max_frames) {
+  return read_frames(out, max_frames);
+}
+
+std::optional<StreamFormat> Decoder::next_format() {
+  if (!has_frames() && !advance()) {
+    return std::nullopt;
+  }
+  return segment_format_;
+}
+
+bool Decoder::next_is_8bit() const {
+  return segment_ == Segment::silence ||
+         (segment_ == Segment::sound && segment_codec_ == Codec::pcm_u8);
+}
+
+template <typename Sample>
+std::size_t Decoder::read_frames(Sample* out, std::size_t max_frames) {
   std::size_t done = 0;
   while (done < max_frames) {
     if (!has_frames() && !advance()) {
@@ -35,6 +57,9 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
     if (done == 0) {
       format_ = segment_format_;
     } else if (segment_format_ != format_) {
+      break;
+    }
+    if (std::is_same_v<Sample, std::uint8_t> && !next_is_8bit()) {
       break;
     }
     const std::size_t frames = produce(out + done * format_.channels, max_frames - done);
@@ -111,6 +136,7 @@ void Decoder::start_sound(const Block& block) {
   const unsigned channels = format.stream.channels;
   segment_ = Segment::sound;
   segment_format_ = format.stream;
+  segment_codec_ = format.codec;
   bytes_left_ = block.payload_bytes;
   samples_left_ =
       sample_count(format.codec, block.payload_bytes, !block.continuation) / channels * channels;
@@ -119,6 +145,7 @@ void Decoder::start_sound(const Block& block) {
 
 std::size_t Decoder::produce(std::int16_t* out, std::size_t max_frames) {
   const unsigned channels = segment_format_.channels;
+  const std::size_t room = max_frames * channels;
   if (segment_ == Segment::silence) {
     const auto frames =
         static_cast<std::size_t>(std::min<std::uint64_t>(silence_left_, max_frames));
@@ -126,35 +153,103 @@ std::size_t Decoder::produce(std::int16_t* out, std::size_t max_frames) {
     silence_left_ -= frames;
     return frames;
   }
-  if (pcm_end_ - pcm_begin_ < channels) {
-    refill();
+  // Whole bytes are decoded straight into `out` while their samples fit; a byte that gives
+  // more than the room left is decoded aside.
+  std::size_t filled = take_pending(out, room);
+  while (filled < room && samples_left_ > 0) {
+    const std::size_t fitting = samples_.bytes_fitting(room - filled);
+    if (fitting == 0) {
+      pcm_end_ = decode_bytes(pcm_.data(), pcm_.size() / SampleDecoder::kMaxSamplesPerByte);
+      filled += take_pending(out + filled, room - filled);
+      break;
+    }
+    const std::size_t kept = decode_bytes(out + filled, fitting);
+    if (kept == 0) {
+      break;
+    }
+    filled += kept;
   }
-  const std::size_t frames = std::min((pcm_end_ - pcm_begin_) / channels, max_frames);
-  std::memcpy(out, &pcm_[pcm_begin_], frames * channels * sizeof(std::int16_t));
-  pcm_begin_ += frames * channels;
-  return frames;
+  return keep_part_frame(out, filled);
 }
 
-void Decoder::refill() {
-  const std::size_t leftover = pcm_end_ - pcm_begin_;
-  std::memmove(pcm_.data(), &pcm_[pcm_begin_], leftover * sizeof(std::int16_t));
-  pcm_begin_ = 0;
-  pcm_end_ = leftover;
-  const std::size_t room_bytes = (pcm_.size() - pcm_end_) / SampleDecoder::kMaxSamplesPerByte;
-  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_left_, room_bytes));
+std::size_t Decoder::produce(std::uint8_t* out, std::size_t max_frames) {
+  const unsigned channels = segment_format_.channels;
+  const std::size_t room = max_frames * channels;
+  if (segment_ == Segment::silence) {
+    const auto frames =
+        static_cast<std::size_t>(std::min<std::uint64_t>(silence_left_, max_frames));
+    std::fill_n(out, frames * channels, std::uint8_t{0x80});
+    silence_left_ -= frames;
+    return frames;
+  }
+  // 8-bit PCM is its own 8-bit form: the bytes are copied as they are.
+  std::size_t filled = 0;
+  for (; pcm_begin_ < pcm_end_ && filled < room; ++pcm_begin_) {
+    out[filled++] = static_cast<std::uint8_t>((pcm_[pcm_begin_] >> 8) + 128);
+  }
+  if (pcm_begin_ == pcm_end_) {
+    pcm_begin_ = pcm_end_ = 0;
+  }
+  while (filled < room && samples_left_ > 0) {
+    const auto bytes = in_.peek();
+    const auto count = static_cast<std::size_t>(
+        std::min<std::uint64_t>({samples_left_, room - filled, bytes.size()}));
+    if (count == 0) {
+      samples_left_ = bytes_left_ = 0;  // the input ended: the walker reports the truncation
+      break;
+    }
+    std::memcpy(out + filled, bytes.data(), count);
+    in_.consume(count);
+    filled += count;
+    bytes_left_ -= count;
+    samples_left_ -= count;
+    if (samples_left_ == 0) {
+      bytes_left_ = 0;  // the walker skips what follows the last whole frame
+    }
+  }
+  return keep_part_frame(out, filled);
+}
+
+std::size_t Decoder::take_pending(std::int16_t* out, std::size_t room) {
+  const std::size_t count = std::min(room, pcm_end_ - pcm_begin_);
+  std::memcpy(out, &pcm_[pcm_begin_], count * sizeof(std::int16_t));
+  pcm_begin_ += count;
+  if (pcm_begin_ == pcm_end_) {
+    pcm_begin_ = pcm_end_ = 0;
+  }
+  return count;
+}
+
+template <typename Sample>
+std::size_t Decoder::keep_part_frame(const Sample* out, std::size_t filled) {
+  const unsigned channels = segment_format_.channels;
+  const std::size_t whole = filled / channels * channels;
+  // Only a fill that emptied what was pending leaves part of a frame.
+  for (std::size_t i = whole; i < filled; ++i) {
+    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+      pcm_[pcm_end_++] = u8_to_s16(out[i]);
+    } else {
+      pcm_[pcm_end_++] = out[i];
+    }
+  }
+  return whole / channels;
+}
+
+std::size_t Decoder::decode_bytes(std::int16_t* out, std::size_t max_bytes) {
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_left_, max_bytes));
   const auto bytes = in_.peek(std::min<std::size_t>(wanted, 2));
   const std::size_t available = std::min(bytes.size(), wanted);
   std::size_t consumed = 0;
-  const std::size_t decoded = samples_.decode(bytes.data(), available, &pcm_[pcm_end_], consumed);
+  const std::size_t decoded = samples_.decode(bytes.data(), available, out, consumed);
   in_.consume(consumed);
   bytes_left_ -= consumed;
   const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(decoded, samples_left_));
   samples_left_ -= kept;
-  pcm_end_ += kept;
   if (consumed == 0 || samples_left_ == 0) {
     // The input ended (the walker reports the truncation) or only padding is left.
     samples_left_ = bytes_left_ = 0;
   }
+  return kept;
 }
 
 void Decoder::deliver_text(std::uint64_t bytes) {

@@ -77,6 +77,9 @@ class Scanner {
                  block.format.stream.channels;
         if (frames > 0 && !summary_.first_sound) {
           summary_.first_sound = block.format;
+          summary_.sole_codec = block.format.codec;
+        } else if (frames > 0 && summary_.sole_codec != block.format.codec) {
+          summary_.sole_codec.reset();  // the first sound block set it: codecs differ
         }
         add_frames(frames, block.format.stream);
         break;
@@ -124,6 +127,7 @@ class Scanner {
       summary_.first_frames = format;
       clock_.emplace(format.rate_hz);
     }
+    summary_.one_format = summary_.one_format && format == *summary_.first_frames;
     clock_->advance(frames, format.rate_hz);
     if (in_repeat_) {
       remember(frames, format.rate_hz);

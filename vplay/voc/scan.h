@@ -20,6 +20,10 @@ struct Summary {
   // block to that rate makes them; unset when endless, or a repeated body is too varied to
   // follow.
   std::optional<std::uint64_t> frames_at_first_rate;
+  // Whether every sound and silence block has the format of the first frames.
+  bool one_format = true;
+  // The codec of every sound block with samples, when they all share one.
+  std::optional<Codec> sole_codec;
 };
 
 // Told of every block a listing walk reaches, the blocks that play no part included.

@@ -16,7 +16,7 @@
 
 #include "ending_signals.h"
 #include "signals/stop_signals.h"
-#include "temp_dir.h"
+#include "test_files.h"
 
 namespace vplay::testing {
 namespace {
