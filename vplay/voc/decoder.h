@@ -38,7 +38,8 @@ class Decoder {
   Fault open();
   // Decodes up to `max_frames` interleaved frames into `out`, which has room for
   // 2 * max_frames samples. All frames of one call share format(). Returns fewer than asked
-  // only at the end or before a change of format; 0 means the end.
+  // only at the end or before a change of format; 0 means the end. The reader's stop request
+  // is asked between blocks: it ends decoding there, without an error.
   std::size_t read(std::int16_t* out, std::size_t max_frames);
   // Format of the frames the last read() returned.
   StreamFormat format() const { return format_; }
@@ -54,7 +55,8 @@ class Decoder {
   std::size_t produce(std::int16_t* out, std::size_t max_frames);
   void refill();
   void deliver_text(std::uint64_t bytes);
-  void open_repeat(std::uint16_t count);
+  void open_repeat(const Block& block);
+  void start_pass();
   void end_repeat();
   void warn(const Fault& warning);
 
@@ -82,6 +84,7 @@ class Decoder {
   std::uint32_t repeats_left_ = 0;
   std::uint64_t repeat_start_ = 0;      // offset of the first block of the body
   std::uint64_t frames_this_pass_ = 0;  // frames the body gave on this pass
+  bool shown_this_pass_ = false;        // text or markers it gave the listener
 };
 
 }  // namespace vplay::voc
