@@ -88,7 +88,7 @@ bool Decoder::advance() {
       case BlockKind::marker:
         if (listener_) {
           listener_->on_marker(block.value);
-          shown_this_pass_ = true;
+          shown_this_pass_ = listener_->shows_blocks();
         }
         break;
       case BlockKind::text:
@@ -165,7 +165,7 @@ void Decoder::deliver_text(std::uint64_t bytes) {
   if (!listener_) {
     return;  // the walker skips the payload
   }
-  shown_this_pass_ = true;
+  shown_this_pass_ = listener_->shows_blocks();
   std::array<char, kTextPieceBytes> piece;
   for (;;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, piece.size()));
@@ -213,7 +213,7 @@ void Decoder::end_repeat() {
     return;  // a repeat end without a start is ignored
   }
   // A body without frames repeats only for the text and markers it shows, and an endless one
-  // not at all, so that an empty endless loop cannot hang.
+  // not at all, so that an empty endless loop cannot hang and a quiet one costs nothing.
   const bool again = repeat_forever_
                          ? frames_this_pass_ > 0
                          : repeats_left_ > 0 && (frames_this_pass_ > 0 || shown_this_pass_);

@@ -27,6 +27,9 @@ class DecodeListener {
   virtual void on_text(std::string_view piece, bool last) = 0;
   virtual void on_marker(std::uint16_t value) = 0;
   virtual void on_warning(const Fault& warning) = 0;
+  // False when text and markers are not shown: a finite repeat of a body without frames then
+  // ends after one pass, as its further passes would show nothing.
+  virtual bool shows_blocks() const { return true; }
 };
 
 class Decoder {
@@ -84,7 +87,7 @@ class Decoder {
   std::uint32_t repeats_left_ = 0;
   std::uint64_t repeat_start_ = 0;      // offset of the first block of the body
   std::uint64_t frames_this_pass_ = 0;  // frames the body gave on this pass
-  bool shown_this_pass_ = false;        // text or markers it gave the listener
+  bool shown_this_pass_ = false;        // text or markers it gave a listener that shows them
 };
 
 }  // namespace vplay::voc

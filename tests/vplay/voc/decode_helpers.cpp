@@ -8,7 +8,7 @@ namespace {
 
 class Recorder final : public voc::DecodeListener {
  public:
-  explicit Recorder(Decoded& out) : out_(out) {}
+  Recorder(Decoded& out, bool shows_blocks) : out_(out), shows_blocks_(shows_blocks) {}
   void on_text(std::string_view piece, bool last) override {
     text_ += piece;
     if (last) {
@@ -18,9 +18,11 @@ class Recorder final : public voc::DecodeListener {
   }
   void on_marker(std::uint16_t value) override { out_.markers.push_back(value); }
   void on_warning(const voc::Fault& warning) override { out_.warnings.push_back(warning.code); }
+  bool shows_blocks() const override { return shows_blocks_; }
 
  private:
   Decoded& out_;
+  bool shows_blocks_;
   std::string text_;
 };
 
@@ -33,7 +35,7 @@ Decoded decode_all(const samples::Bytes& file, DecodeSetup setup) {
 
 Decoded decode_all(voc::ByteReader& reader, DecodeSetup setup) {
   Decoded out;
-  Recorder recorder(out);
+  Recorder recorder(out, setup.shows_blocks);
   voc::Decoder decoder(reader, {setup.loop_endless}, &recorder);
   if ((out.error = decoder.open())) {
     return out;

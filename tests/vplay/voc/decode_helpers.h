@@ -31,6 +31,7 @@ struct DecodeSetup {
   bool loop_endless = false;
   std::size_t chunk_frames = 4096;
   std::size_t max_frames = 1 << 20;  // stops endless loops
+  bool shows_blocks = true;          // the listener shows text and markers
 };
 
 Decoded decode_all(const samples::Bytes& file, DecodeSetup setup = {});
