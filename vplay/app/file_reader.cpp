@@ -49,7 +49,7 @@ bool FileReader::open(const std::string& path, std::string& reason) {
   }
   identity_ = {info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && !standard_input) {
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    opened_size_ = static_cast<std::uint64_t>(info.st_size);
   }
   return true;
 }
@@ -74,7 +74,7 @@ bool FileReader::wait_readable() const {
 }
 
 std::size_t FileReader::read(std::uint8_t* dst, std::size_t n) {
-  if (!size_ && !wait_readable()) {
+  if (!seekable() && !wait_readable()) {
     failed_ = true;
     return 0;
   }
@@ -92,6 +92,22 @@ std::size_t FileReader::read(std::uint8_t* dst, std::size_t n) {
 
 bool FileReader::seek(std::uint64_t offset) {
   return seekable() && lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<std::uint64_t> FileReader::size() const {
+  struct stat info {};
+  if (!seekable() || fstat(fd_, &info) != 0) {
+    return opened_size_;
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool FileReader::shrank() const {
+  return seekable() && size() < opened_size_;
+}
+
+bool FileReader::stop_requested() const {
+  return signals::StopSignals::requested();
 }
 
 }  // namespace vplay::app

@@ -85,7 +85,8 @@ int write_wav(const Command& command) {
   if (!wav.start(error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
-  for (bool ended = false; !ended;) {
+  // Frames past what a stream's header declares would be cut: decoding ends there.
+  for (bool ended = false; !ended && !wav.complete();) {
     if (!wav.write_next(decoder, ended, error)) {
       return failed(kOutputNotWritten, command.wav_path, error);
     }
@@ -93,6 +94,9 @@ int write_wav(const Command& command) {
   }
   stop_if_asked(out);
   if (source.report_error()) {
+    if (stream && wav.flush(error)) {
+      out.commit(error);  // what came before the fault reaches the reader, not padded
+    }
     return failed(kBadFile, file, "");
   }
   if (!wav.finish(error) || !out.commit(error)) {

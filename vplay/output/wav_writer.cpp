@@ -141,9 +141,13 @@ std::size_t WavWriter::frames_in_place(std::span<std::uint8_t> space) const {
   return static_cast<std::size_t>(std::min<std::uint64_t>(space.size(), allowed) / frame_bytes());
 }
 
+bool WavWriter::flush(std::string& error) {
+  return converter_.flush() || fail(error);
+}
+
 bool WavWriter::finish(std::string& error) {
-  if (!converter_.flush()) {
-    return fail(error);
+  if (!flush(error)) {
+    return false;
   }
   if (declared_bytes_) {
     // A stream ends exactly where its header said.

@@ -44,6 +44,10 @@ class WavWriter {
   bool write_next(voc::Decoder& decoder, bool& ended, std::string& error);
   // Writes what the converter still holds and completes the header.
   bool finish(std::string& error);
+  // Writes what the converter still holds, no more: what a stream gets when its input fails.
+  bool flush(std::string& error);
+  // True once a stream holds all the data its header declares: later frames would be cut.
+  bool complete() const { return declared_bytes_ && data_bytes_ >= *declared_bytes_; }
 
  private:
   static constexpr std::size_t kChunkFrames = 4096;

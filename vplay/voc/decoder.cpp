@@ -86,6 +86,9 @@ bool Decoder::advance() {
   segment_ = Segment::none;
   pcm_begin_ = pcm_end_ = 0;  // drops a half frame at the end of stereo data
   while (!ended_) {
+    if (in_.stop_requested()) {
+      return false;  // ends as if the file ended here, with what came before it
+    }
     Block block;
     if (const Fault fault = walker_.next(block)) {
       error_ = fault;
@@ -110,13 +113,14 @@ bool Decoder::advance() {
       case BlockKind::marker:
         if (listener_) {
           listener_->on_marker(block.value);
+          shown_this_pass_ = listener_->shows_blocks();
         }
         break;
       case BlockKind::text:
         deliver_text(block.payload_bytes);
         break;
       case BlockKind::repeat_start:
-        open_repeat(block.value);
+        open_repeat(block);
         break;
       case BlockKind::repeat_end:
         end_repeat();
@@ -256,6 +260,7 @@ void Decoder::deliver_text(std::uint64_t bytes) {
   if (!listener_) {
     return;  // the walker skips the payload
   }
+  shown_this_pass_ = listener_->shows_blocks();
   std::array<char, kTextPieceBytes> piece;
   for (;;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, piece.size()));
@@ -271,9 +276,9 @@ void Decoder::deliver_text(std::uint64_t bytes) {
   }
 }
 
-void Decoder::open_repeat(std::uint16_t count) {
+void Decoder::open_repeat(const Block& block) {
   if (repeat_open_) {
-    error_ = {FaultCode::nested_repeat};
+    error_ = {FaultCode::nested_repeat, 0, block.offset};
     ended_ = true;
     return;
   }
@@ -284,21 +289,29 @@ void Decoder::open_repeat(std::uint16_t count) {
     warn({FaultCode::repeat_not_seekable});
     return;
   }
-  if (count == kEndlessRepeat) {
+  if (block.value == kEndlessRepeat) {
     repeat_forever_ = options_.loop_endless;
   } else {
-    repeats_left_ = count;
+    repeats_left_ = block.value;
   }
   repeat_start_ = walker_.payload_end();
+  start_pass();
+}
+
+void Decoder::start_pass() {
   frames_this_pass_ = 0;
+  shown_this_pass_ = false;
 }
 
 void Decoder::end_repeat() {
   if (!repeat_open_) {
     return;  // a repeat end without a start is ignored
   }
-  // A body without frames ends its loop, so an empty endless loop cannot hang.
-  const bool again = (repeat_forever_ || repeats_left_ > 0) && frames_this_pass_ > 0;
+  // A body without frames repeats only for the text and markers it shows, and an endless one
+  // not at all, so that an empty endless loop cannot hang and a quiet one costs nothing.
+  const bool again = repeat_forever_
+                         ? frames_this_pass_ > 0
+                         : repeats_left_ > 0 && (frames_this_pass_ > 0 || shown_this_pass_);
   if (!again || !walker_.rewind_to(repeat_start_)) {
     repeat_open_ = false;
     return;
@@ -306,7 +319,7 @@ void Decoder::end_repeat() {
   if (!repeat_forever_) {
     --repeats_left_;
   }
-  frames_this_pass_ = 0;
+  start_pass();
 }
 
 void Decoder::warn(const Fault& warning) {

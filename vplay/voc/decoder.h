@@ -28,6 +28,9 @@ class DecodeListener {
   virtual void on_text(std::string_view piece, bool last) = 0;
   virtual void on_marker(std::uint16_t value) = 0;
   virtual void on_warning(const Fault& warning) = 0;
+  // False when text and markers are not shown: a finite repeat of a body without frames then
+  // ends after one pass, as its further passes would show nothing.
+  virtual bool shows_blocks() const { return true; }
 };
 
 class Decoder {
@@ -39,7 +42,8 @@ class Decoder {
   Fault open();
   // Decodes up to `max_frames` interleaved frames into `out`, which has room for
   // 2 * max_frames samples. All frames of one call share format(). Returns fewer than asked
-  // only at the end or before a change of format; 0 means the end.
+  // only at the end or before a change of format; 0 means the end. The reader's stop request
+  // is asked between blocks: it ends decoding there, without an error.
   std::size_t read(std::int16_t* out, std::size_t max_frames);
   // Format of the frames the next read gives, found without decoding them; nullopt at the end.
   std::optional<StreamFormat> next_format();
@@ -73,7 +77,8 @@ class Decoder {
   // Decodes up to `max_bytes` bytes of the sound into `out`; returns the samples kept.
   std::size_t decode_bytes(std::int16_t* out, std::size_t max_bytes);
   void deliver_text(std::uint64_t bytes);
-  void open_repeat(std::uint16_t count);
+  void open_repeat(const Block& block);
+  void start_pass();
   void end_repeat();
   void warn(const Fault& warning);
 
@@ -104,6 +109,7 @@ class Decoder {
   std::uint32_t repeats_left_ = 0;
   std::uint64_t repeat_start_ = 0;      // offset of the first block of the body
   std::uint64_t frames_this_pass_ = 0;  // frames the body gave on this pass
+  bool shown_this_pass_ = false;        // text or markers it gave a listener that shows them
 };
 
 }  // namespace vplay::voc

@@ -269,6 +269,20 @@ std::vector<Case> repeat_cases() {
        {},
        {3},
        {.loop_endless = true}},
+      {"finite_repeat_of_text_alone_repeats_as_its_count_says",
+       voc().repeat_start(2).text("hi").repeat_end().sound(0, 0, bytes({0x80})).bytes(),
+       {{3906, 1, 1}},
+       {},
+       {},
+       {"hi", "hi", "hi"}},
+      {"finite_repeat_of_text_not_shown_ends_after_one_pass",
+       voc().repeat_start(65534).text("hi").repeat_end().sound(0, 0, bytes({0x80})).bytes(),
+       {{3906, 1, 1}},
+       {},
+       {},
+       {"hi"},
+       {},
+       {.shows_blocks = false}},
       {"repeat_end_without_start_ignored",
        voc().repeat_end().sound(0, 0, bytes({0x80})).repeat_end().bytes(),
        {{3906, 1, 1}}},
@@ -474,6 +488,8 @@ TEST(DecoderFaults, NameTheBlockAndTheValue) {
        "sample rate 4000000 Hz out of range (1 to 1000000) in the block at byte 26"},
       {voc().sound_new(8000, 8, 3, 0, bytes({0x80})).bytes(),
        "invalid channel count 3 in the block at byte 26"},
+      {voc().repeat_start(1).marker(1).repeat_start(1).bytes(),
+       "nested repeat in the block at byte 38"},
   };
   for (const auto& [file, message] : rows) {
     EXPECT_EQ(voc::describe(decode_all(file).error), message);
@@ -491,6 +507,30 @@ TEST(DecoderReadFault, EndsWithAReadErrorAfterWhatWasRead) {
   EXPECT_EQ(decoder.read(frames.data(), 256), 0u);
   EXPECT_EQ(decoder.error().code, FaultCode::read_failed);
   EXPECT_EQ(voc::describe(decoder.error()), "read error at byte 134");
+}
+
+TEST(DecoderStop, EndsBetweenBlocksWhenTheReaderAsksWithoutAnError) {
+  // A finite loop of text alone is walked pass after pass: the stop request ends it.
+  const Bytes file =
+      voc().repeat_start(65534).text("hi").repeat_end().sound(0, 0, bytes({0x80})).bytes();
+  FakeReader reader(file);
+  reader.stop_after(5);
+  const Decoded decoded = decode_all(reader);
+  EXPECT_TRUE(decoded.runs.empty());
+  EXPECT_LE(decoded.texts.size(), 5u);  // asked before each block
+  EXPECT_FALSE(decoded.error) << voc::describe(decoded.error);
+}
+
+TEST(DecoderShrink, AFileCutWhileReadIsTruncatedAndAnErrorWithoutPadding) {
+  // Larger than the decoder's buffer, so the cut comes between two reads.
+  const Bytes file = voc().sound(kTc10kHz, 0, Bytes(200000, 0x81)).bytes();
+  FakeReader reader(file);
+  reader.shrink(65536, 100000);
+  const Decoded decoded = decode_all(reader);
+  ASSERT_EQ(decoded.runs.size(), 1u);
+  EXPECT_EQ(decoded.runs[0].samples.size(), 100000u - 26 - 4 - 2);
+  EXPECT_EQ(decoded.warnings, std::vector{FaultCode::truncated_block});
+  EXPECT_EQ(voc::describe(decoded.error), "file got shorter while it was read");
 }
 
 }  // namespace
