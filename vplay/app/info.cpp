@@ -122,7 +122,8 @@ int list_file(const std::string& file) {
     messages.error(reason);
     return kBadFile;
   }
-  std::printf("%s:\n", terminal::printable(file).c_str());
+  // The name on one line, as a text block's text is shown.
+  std::printf("%s:\n", terminal::escaped(file).c_str());
   Listing listing(messages);
   const auto summary = voc::list_blocks(reader, listing);
   if (!summary) {

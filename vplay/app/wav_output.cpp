@@ -29,8 +29,8 @@ std::string too_long_for_wav(const std::optional<voc::Summary>& summary) {
   if (!summary || !summary->first_frames || !summary->frames_at_first_rate) {
     return "";
   }
-  const std::uint64_t bytes =
-      output::wav_data_bytes(*summary->first_frames, *summary->frames_at_first_rate);
+  const std::uint64_t bytes = output::wav_data_bytes(
+      *summary->first_frames, *summary->frames_at_first_rate, output::wav_form(summary));
   if (bytes <= output::kMaxWavDataBytes) {
     return "";
   }

@@ -50,8 +50,8 @@ std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> da
   return header;
 }
 
-std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames) {
-  const std::uint64_t frame_bytes = format.channels * 2;
+std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames, SampleForm form) {
+  const std::uint64_t frame_bytes = format.channels * sample_bytes(form);
   return frames > UINT64_MAX / frame_bytes ? UINT64_MAX : frames * frame_bytes;
 }
 
@@ -63,9 +63,12 @@ WavWriter::WavWriter(ByteSink& sink, voc::StreamFormat format,
       converter_(format, [this](const std::int16_t* samples, std::size_t frames) {
         return write_samples(samples, frames);
       }) {
-  if (!sink.can_rewrite_start() && expected_frames &&
-      *expected_frames <= kMaxDataBytes / frame_bytes()) {
-    declared_bytes_ = *expected_frames * frame_bytes();
+  // A count past what WAV sizes hold (or saturated) leaves the stream's length unknown.
+  if (!sink.can_rewrite_start() && expected_frames) {
+    const std::uint64_t bytes = wav_data_bytes(format, *expected_frames, form);
+    if (bytes <= kMaxDataBytes) {
+      declared_bytes_ = bytes;
+    }
   }
 }
 
@@ -136,8 +139,10 @@ std::size_t WavWriter::frames_in_place(std::span<std::uint8_t> space) const {
       reinterpret_cast<std::uintptr_t>(space.data()) % alignof(std::int16_t) != 0) {
     return 0;
   }
-  // A stream is cut to its header; past the most WAV holds, the converter's path says so.
-  const std::uint64_t allowed = declared_bytes_.value_or(kMaxDataBytes) - data_bytes_;
+  // A stream is cut to its header; past the most a WAV file holds, the converter's path says so.
+  const std::uint64_t allowed = declared_bytes_             ? *declared_bytes_ - data_bytes_
+                                : sink_.can_rewrite_start() ? kMaxDataBytes - data_bytes_
+                                                            : UINT64_MAX;
   return static_cast<std::size_t>(std::min<std::uint64_t>(space.size(), allowed) / frame_bytes());
 }
 
@@ -199,7 +204,8 @@ bool WavWriter::write_samples(const std::int16_t* samples, std::size_t frames) {
 bool WavWriter::take_data_bytes(std::uint64_t& bytes) {
   if (declared_bytes_) {
     bytes = std::min(bytes, *declared_bytes_ - data_bytes_);  // a stream is cut to its header
-  } else if (data_bytes_ + bytes > kMaxDataBytes) {
+  } else if (sink_.can_rewrite_start() && data_bytes_ + bytes > kMaxDataBytes) {
+    // A stream of unknown length may run past it: its header says no size.
     write_error_ = "too long for a WAV file";
     return false;
   }

@@ -75,9 +75,9 @@ class WavWriter {
 };
 
 // The most data bytes a WAV file holds (its sizes are 32-bit), and the bytes `frames` of
-// `format` take there, saturating.
+// `format` take there in `form`, saturating.
 inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (44 - 8);
-std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames);
+std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames, SampleForm form);
 
 // The 44-byte header; no size: the sizes of a stream of unknown length.
 std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> data_bytes,

@@ -21,10 +21,12 @@ std::string describe_playback(std::string_view name, const std::optional<voc::Su
                               voc::StreamFormat first_frames);
 // "0:00.7 / 0:01.5 [#####               ]"; a total of 0 draws no bar.
 std::string progress_line(double elapsed_seconds, double total_seconds, bool endless);
-// Text from a file, with control characters (escape sequences) replaced by '?'.
+// Text from a file, with control characters (escape sequences), C1 ones included, replaced by
+// '?'.
 std::string printable(std::string_view text);
-// Text from a file on one line: control characters, the backslash and the double quote
-// written as C writes them in a string ("\n", "\x1b", "\\", "\"").
+// Text from a file on one line: control characters (C1 ones included, byte by byte), the
+// backslash and the double quote written as C writes them in a string ("\n", "\x1b", "\x9b",
+// "\\", "\"").
 std::string escaped(std::string_view text);
 
 }  // namespace vplay::terminal

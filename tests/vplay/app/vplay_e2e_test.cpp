@@ -222,10 +222,12 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
 TEST_F(VplayProgram, InfoKeepsEachBlockOnOneLineAndRoundsTheTotal) {
   // 19444 frames at 11111 Hz: 1.74998 s, listed as 1.750 s.
   const fs::path voc = save(
-      "text.voc",
+      "text\n\x9b"
+      "2J.voc",
       VocBuilder().text("two\nlines\t\x1b[2J \\ \"quoted\"").sound(166, 0, Bytes(19444, 0x80)));
   const Outcome outcome = run({"--info", voc.string()});
   EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind((dir_ / "text\\n\\x9b2J.voc:\n").string(), 0), 0u) << outcome.out;
   for (const char* line :
        {"  5 text                 26  \"two\\nlines\\t\\x1b[2J \\\\ \\\"quoted\\\"\"\n",
         "  11111 Hz, mono, 8-bit PCM, 1.750 s\n", "total 0:01.8\n"}) {
@@ -234,7 +236,7 @@ TEST_F(VplayProgram, InfoKeepsEachBlockOnOneLineAndRoundsTheTotal) {
 }
 
 TEST_F(VplayProgram, AudioTooLongForWavIsRefusedBeforeAnythingIsWritten) {
-  // 65535 times 128 Ki frames: more than 8 GiB of audio at 16 bits, more than 4 GiB at 8.
+  // 65535 times 128 Ki frames of 8-bit PCM: 8 GiB of audio in its 8-bit WAV.
   const fs::path voc =
       save("long.voc",
            VocBuilder().repeat_start(65534).sound(156, 0, Bytes(128 * 1024, 0x90)).repeat_end());
@@ -246,7 +248,9 @@ TEST_F(VplayProgram, AudioTooLongForWavIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err.rfind("vplay: " + wav.string() + ": too long for a WAV file: ", 0), 0u)
       << outcome.err;
-  EXPECT_NE(outcome.err.find(" GiB of audio, 4 GiB at most\n"), std::string::npos) << outcome.err;
+  // Counted as the 8-bit WAV it would be.
+  EXPECT_NE(outcome.err.find(": 8.00 GiB of audio, 4 GiB at most\n"), std::string::npos)
+      << outcome.err;
   EXPECT_FALSE(fs::exists(wav));
 }
 

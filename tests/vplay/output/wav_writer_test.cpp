@@ -74,7 +74,9 @@ TEST(WavWriter, StreamHeaderDeclaresTheExpectedLengthOrUnknown) {
     std::size_t data_frames;  // written
   };
   for (const Row& row :
-       {Row{10, 20, 10}, Row{4, 8, 4}, Row{15, 30, 15}, Row{std::nullopt, 0xFFFFFFFF, 10}}) {
+       {Row{10, 20, 10}, Row{4, 8, 4}, Row{15, 30, 15}, Row{std::nullopt, 0xFFFFFFFF, 10},
+        Row{UINT64_MAX, 0xFFFFFFFF, 10} /* a saturated count */,
+        Row{std::uint64_t{1} << 31, 0xFFFFFFFF, 10} /* more than WAV sizes hold */}) {
     MemorySink stream(false);
     WavWriter wav(stream, {8000, 1}, row.expected);
     std::string error;
@@ -82,10 +84,56 @@ TEST(WavWriter, StreamHeaderDeclaresTheExpectedLengthOrUnknown) {
                 wav.finish(error));
     const auto& bytes = stream.bytes();
     EXPECT_EQ(u32_at(bytes, 40), row.data_size);
-    EXPECT_EQ(u32_at(bytes, 4), row.expected ? row.data_size + 36 : 0xFFFFFFFF);
+    EXPECT_EQ(u32_at(bytes, 4), row.data_size == 0xFFFFFFFF ? 0xFFFFFFFF : row.data_size + 36);
     ASSERT_EQ(bytes.size(), 44 + 2 * row.data_frames);
     EXPECT_EQ(sample_at(bytes, row.data_frames - 1), row.data_frames > 10 ? 0 : 500)
         << "padded with silence";
+  }
+}
+
+// Counts what it is given, keeping nothing: room for more than a WAV file holds.
+class CountingSink final : public output::ByteSink {
+ public:
+  explicit CountingSink(bool rewritable) : rewritable_(rewritable) {}
+  bool write(const std::uint8_t* /*bytes*/, std::size_t count) override {
+    count_ += count;
+    return true;
+  }
+  bool can_rewrite_start() const override { return rewritable_; }
+  bool rewrite_start(const std::uint8_t* /*bytes*/, std::size_t /*count*/) override {
+    return rewritable_;
+  }
+  std::string error() const override { return ""; }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  bool rewritable_;
+  std::uint64_t count_ = 0;
+};
+
+// A file's sizes are 32-bit, so it stops at 4 GiB; a stream of unknown length says no size
+// and runs on.
+TEST(WavWriter, OnlyAFileStopsAtTheMostWavHolds) {
+  constexpr std::size_t kFrames = 1 << 20;  // 4 MiB of 16-bit stereo
+  const std::vector<std::int16_t> frames(2 * kFrames, 0);
+  constexpr int kPieces = 1025;  // 4 GiB and 4 MiB
+  for (const bool file : {true, false}) {
+    CountingSink sink(file);
+    WavWriter wav(sink, {44100, 2});
+    std::string error;
+    ASSERT_TRUE(wav.start(error));
+    int written = 0;
+    while (written < kPieces && wav.write(frames.data(), kFrames, {44100, 2}, error)) {
+      ++written;
+    }
+    if (file) {
+      EXPECT_EQ(written, 1023) << "the piece that would pass 4 GiB is refused";
+      EXPECT_EQ(error, "too long for a WAV file");
+    } else {
+      EXPECT_EQ(written, kPieces) << error;
+      EXPECT_TRUE(wav.finish(error)) << error;
+      EXPECT_EQ(sink.count(), 44 + std::uint64_t{kPieces} * kFrames * 4);
+    }
   }
 }
 

@@ -45,5 +45,32 @@ TEST(Lines, FileTextCannotDriveTheTerminal) {
             "a\\x1b[2Jb\\tc\\nd\\x7f\\r\\\\\\\"caf\xc3\xa9");
 }
 
+// C1 controls (CSI is 0x9B) start escape sequences too, as lone bytes or as UTF-8; the same
+// bytes inside other UTF-8 characters are text.
+TEST(Lines, C1ControlsAreControlsButUtf8TextIsNot) {
+  struct Case {
+    const char* text;
+    const char* printable;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"a\x9b"
+       "2Jb",
+       "a?2Jb", "a\\x9b2Jb"},
+      {"a\xc2\x9b"
+       "2Jb",
+       "a?2Jb", "a\\xc2\\x9b2Jb"},
+      {"\x80\x9f", "??", "\\x80\\x9f"},
+      {"\xe2\x82\xac \xc2\xa0\xf0\x9f\x8e\xb5", "\xe2\x82\xac \xc2\xa0\xf0\x9f\x8e\xb5",
+       "\xe2\x82\xac \xc2\xa0\xf0\x9f\x8e\xb5"},
+      {"caf\xe9\xa0", "caf\xe9\xa0", "caf\xe9\xa0"},  // Latin-1 bytes above the C1 range
+      {"\xe2\x82", "\xe2?", "\xe2\\x82"},             // a cut sequence: its 0x82 stands alone
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::printable(c.text), c.printable) << c.text;
+    EXPECT_EQ(terminal::escaped(c.text), c.escaped) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vplay::testing
