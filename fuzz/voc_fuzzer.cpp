@@ -1,16 +1,19 @@
 // libFuzzer entry: random bytes through the voice-file reader, scanner and decoder, seekable
-// and not, with endless repeats on; the output is capped so endless loops end.
+// and not, with endless repeats on; the output and the blocks walked are capped so that endless
+// loops end.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "capped_reader.h"
 #include "voc/decoder.h"
 #include "voc/scan.h"
 
 namespace {
 
 constexpr std::size_t kMaxFrames = 1 << 18;
+constexpr std::size_t kMaxAsks = 1 << 16;
 
 class Listener final : public vplay::voc::DecodeListener {
  public:
@@ -23,7 +26,7 @@ class Listener final : public vplay::voc::DecodeListener {
 };
 
 void decode(const std::uint8_t* data, std::size_t size, bool seekable) {
-  vplay::voc::MemoryReader reader({data, size}, seekable);
+  vplay::fuzz::CappedReader reader({data, size}, seekable, kMaxAsks);
   (void)vplay::voc::scan(reader, true);
   Listener listener;
   vplay::voc::Decoder decoder(reader, {.loop_endless = true}, &listener);

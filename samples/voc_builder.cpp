@@ -185,6 +185,42 @@ VocBuilder low_rate_voice_file() {
   return voc;
 }
 
+namespace {
+
+constexpr std::uint16_t kFurtherPasses = 65534;
+
+VocBuilder& start_loop(VocBuilder& voc, bool repeated) {
+  return repeated ? voc.repeat_start(kFurtherPasses) : voc.marker(kFurtherPasses);
+}
+
+}  // namespace
+
+VocBuilder repeat_loops_voice_file(std::size_t bytes, bool repeated) {
+  constexpr int kRunsPerLoop = 256;
+  constexpr std::uint8_t kTc10kHz = 156;
+  constexpr std::uint8_t kTc20kHz = 206;
+  VocBuilder voc;
+  const Bytes frame{0x80};
+  while (voc.bytes().size() < bytes) {
+    start_loop(voc, repeated);
+    for (int run = 0; run < kRunsPerLoop; ++run) {
+      voc.sound(run % 2 ? kTc20kHz : kTc10kHz, 0, frame);
+    }
+    voc.repeat_end();
+  }
+  return voc;
+}
+
+VocBuilder overflow_voice_file(bool repeated) {
+  constexpr std::uint8_t kTc1MHz = 255;
+  VocBuilder voc;
+  start_loop(voc, repeated);
+  for (int i = 0; i < 4295; ++i) {
+    voc.silence(0xFFFF, kTc1MHz);
+  }
+  return voc.silence(6446, kTc1MHz).repeat_end();
+}
+
 Bytes encode(voc::Codec codec, std::span<const std::int16_t> samples, unsigned channels,
              bool with_reference) {
   Bytes out;

@@ -59,6 +59,15 @@ class VocBuilder {
 // and the benchmarks of conversions between extreme rates.
 VocBuilder low_rate_voice_file();
 
+// Files that cost a naive scan far more than their size. Unless `repeated`, each repeat start
+// is a marker of the same size instead: the same blocks, of the same size, played once.
+// About `bytes` of repeat loops, each of 65534 further passes over 256 one-frame blocks
+// alternating between 10 and 20 kHz.
+VocBuilder repeat_loops_voice_file(std::size_t bytes, bool repeated = true);
+// 65534 further passes over 281,483,567 frames of silence at 1 MHz (4296 blocks, 30 KB):
+// their frames times their rate lie just beyond 64 bits.
+VocBuilder overflow_voice_file(bool repeated = true);
+
 // Encodes interleaved signed 16-bit samples to a codec's bytes. The ADPCM and G.711 codecs are
 // encoded greedily through the decoder itself: each byte is the one whose decoded samples come
 // nearest. `with_reference` starts 8-bit ADPCM data with a reference byte.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzzers briefly (seeded with the
-# built fonts and samples), the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the whole suite, end-to-end tests included, on the normal build; then a normal user's build,
-# install and uninstall without the tests, and the Debian package built the source way (with its
-# unit tests; lintian, validators, unpacked run) and built once more to compare the bytes.
+# built fonts and samples, and the scan's hostile files), the unit tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the whole suite, end-to-end tests included, on the normal
+# build; then a normal user's build, install and uninstall without the tests, and the Debian
+# package built the source way (with its unit tests; lintian, validators, unpacked run) and built
+# once more to compare the bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -17,10 +18,21 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDULM_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | sort -u)
 [ -z "$fuzzers" ] || cmake --build build-fuzz -j "$jobs" --target $fuzzers
+# The files that once made the scan replay repeats or overflow its counts seed the voice-file
+# fuzzers, and the fuzzer of repeats allows each input 1 s, which such a scan exceeded.
+scan_seeds=build-fuzz/scan-seeds
+mkdir -p "$scan_seeds"
+build/bench/vplay/make_scan_files "$scan_seeds" 20000
 seed() {
   case $1 in
     font_fuzzer) echo build/*.CHR ;;
-    voc_fuzzer | wav_fuzzer) echo build/samples/*.VOC ;;
+    voc_fuzzer | wav_fuzzer | voc_repeat_fuzzer) echo build/samples/*.VOC "$scan_seeds"/*.voc ;;
+  esac
+}
+seconds_per_input() {
+  case $1 in
+    voc_repeat_fuzzer) echo 1 ;;
+    *) echo 5 ;;
   esac
 }
 for name in $fuzzers; do
@@ -28,7 +40,8 @@ for name in $fuzzers; do
   corpus=build-fuzz/corpus-$name
   mkdir -p "$corpus"
   for s in $(seed "$name"); do cp -f "$s" "$corpus/"; done
-  if ! "$f" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=5 "$corpus" >"$f.log" 2>&1; then
+  if ! "$f" -max_total_time="${FUZZ_SECONDS:-20}" -timeout="$(seconds_per_input "$name")" \
+    "$corpus" >"$f.log" 2>&1; then
     cat "$f.log"
     exit 1
   fi

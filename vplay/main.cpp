@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/session.h"
+#include "app/exit_status.h"
+#include "app/info.h"
+#include "app/playback.h"
+#include "app/wav_output.h"
 
 int main(int argc, char** argv) {
   using vplay::app::Command;
@@ -31,5 +34,5 @@ int main(int argc, char** argv) {
     case Command::Action::play:
       break;
   }
-  return vplay::app::play(*command);
+  return vplay::app::play_files(*command);
 }

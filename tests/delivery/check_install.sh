@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A normal user's build and install: as nobody (when run as root), a configure with
-# BUILD_TESTING=OFF where GoogleTest and libpng cannot be found builds the programs, fonts and
-# samples; `cmake --install --strip` to a temporary prefix writes only under it (and with DESTDIR
+# A normal user's build and install: as nobody (when run as root; in a folder nobody can reach,
+# wherever the clone and TMPDIR are), a configure with BUILD_TESTING=OFF where GoogleTest and
+# libpng cannot be found builds the programs, fonts and samples; `cmake --install --strip` to a temporary prefix writes only under it (and with DESTDIR
 # only under DESTDIR) stripped programs; the installed dulm, and a staged copy moved elsewhere,
 # find their fonts; the uninstall target leaves only the prefix and the folders holding other files.
 set -u
@@ -10,14 +10,27 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb_session.sh"
 . "$here/dulm_screen.sh"
 
-home=$work/home
-mkdir -p "$home/src"
-tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$home/src" -xf -
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+# As root the build runs as nobody, in a home that nobody can reach: the work folder, or, where
+# it lies below a folder only its owner may enter (TMPDIR there, say), a folder of its own in
+# /tmp. Where nobody can reach neither, the build runs as root, and says why.
+home_root=$work
 if [ "$(id -u)" -eq 0 ]; then
   chmod 711 "$work"
+  if ! as_nobody test -x "$work"; then
+    home_root=$(mktemp -d /tmp/dulm-install.XXXXXX)
+    chmod 711 "$home_root"
+    trap 'clean_up; rm -rf "$home_root"' EXIT
+  fi
+fi
+home=$home_root/home
+mkdir -p "$home/src"
+tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$home/src" -xf -
+if [ "$(id -u)" -eq 0 ] && as_nobody test -x "$home_root"; then
   chown -R nobody:nogroup "$home"
-  as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$home" "$@"; }
+  as_user() { as_nobody env HOME="$home" "$@"; }
 else
+  [ "$(id -u)" -ne 0 ] || echo "note: nobody cannot reach $home_root; the build runs as root"
   as_user() { env HOME="$home" "$@"; }
 fi
 

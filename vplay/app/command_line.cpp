@@ -18,6 +18,15 @@ bool is_slash_q(std::string_view arg) {
          std::tolower(static_cast<unsigned char>(arg[1])) == 'q';
 }
 
+// "-h", "--help", "-V", "--version", or the start of a long one that getopt_long takes for it:
+// a request no voice file's path can look like.
+bool asks_for_help_or_version(std::string_view arg) {
+  const auto long_form = [arg](std::string_view name) {
+    return arg.size() > 2 && name.starts_with(arg);
+  };
+  return arg == "-h" || arg == "-V" || long_form("--help") || long_form("--version");
+}
+
 // Gathers the arguments as getopt_long wants them: argv[0], then mutable C strings.
 class Arguments {
  public:
@@ -48,8 +57,9 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
   };
   Command command;
   // The form dulm runs, "vplay FILE /Q": FILE is a file whatever it starts with, since the
-  // directory and name it is made of may start with "-".
-  if (args.size() == 2 && is_slash_q(args[1])) {
+  // directory and name it is made of may start with "-", unless it asks for the help or the
+  // version (what dulm runs always ends in ".voc").
+  if (args.size() == 2 && is_slash_q(args[1]) && !asks_for_help_or_version(args[0])) {
     command.files.emplace_back(args[0]);
     command.quiet = true;
     return command;
@@ -122,8 +132,8 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
 
 std::string_view usage_text() {
   return "usage: vplay [-q] FILE... [/Q]   play voice files one after another\n"
-         "       vplay -w OUT FILE         write a voice file as 16-bit WAV (OUT - : standard\n"
-         "                                 output)\n"
+         "       vplay -w OUT FILE         write a voice file as WAV, 8-bit PCM kept, else\n"
+         "                                 16-bit (OUT - : standard output)\n"
          "       vplay -i FILE...          list the blocks of voice files\n"
          "       vplay -h | -V             this help, the version\n"
          "  -q, --quiet, /Q   print nothing but errors\n"

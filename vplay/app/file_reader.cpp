@@ -10,14 +10,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal.h"
+#include "signals/stop_signals.h"
 
 namespace vplay::app {
 namespace {
 
 // A call interrupted by a signal is made again, unless the signal asked to stop.
 bool try_again(int error) {
-  return error == EINTR && !console::StopSignals::requested();
+  return error == EINTR && !signals::StopSignals::requested();
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ bool FileReader::open(const std::string& path, std::string& reason) {
   }
   identity_ = {info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && !standard_input) {
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    opened_size_ = static_cast<std::uint64_t>(info.st_size);
   }
   return true;
 }
@@ -57,14 +57,14 @@ bool FileReader::open(const std::string& path, std::string& reason) {
 bool FileReader::wait_readable() const {
   // A pipe may keep a read waiting for ever: the wait also watches the stop signals, so that
   // one arriving just before the read still ends it.
-  std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {console::StopSignals::wake_fd(), POLLIN, 0}}};
-  while (!console::StopSignals::requested()) {
+  std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {signals::StopSignals::wake_fd(), POLLIN, 0}}};
+  while (!signals::StopSignals::requested()) {
     const int ready = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, -1);
     if (ready > 0 && fds[0].revents != 0) {
       return true;
     }
     if (ready > 0 && fds[1].revents != 0) {
-      console::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
+      signals::StopSignals::take_wake();  // another signal's wake-up: the flags stay set
     }
     if (ready < 0 && errno != EINTR) {
       return true;  // the read tells what is wrong
@@ -74,7 +74,7 @@ bool FileReader::wait_readable() const {
 }
 
 std::size_t FileReader::read(std::uint8_t* dst, std::size_t n) {
-  if (!size_ && !wait_readable()) {
+  if (!seekable() && !wait_readable()) {
     failed_ = true;
     return 0;
   }
@@ -92,6 +92,22 @@ std::size_t FileReader::read(std::uint8_t* dst, std::size_t n) {
 
 bool FileReader::seek(std::uint64_t offset) {
   return seekable() && lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<std::uint64_t> FileReader::size() const {
+  struct stat info {};
+  if (!seekable() || fstat(fd_, &info) != 0) {
+    return opened_size_;
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool FileReader::shrank() const {
+  return seekable() && size() < opened_size_;
+}
+
+bool FileReader::stop_requested() const {
+  return signals::StopSignals::requested();
 }
 
 }  // namespace vplay::app

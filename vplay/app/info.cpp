@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/exit_status.h"
 #include "app/file_reader.h"
 #include "app/messages.h"
-#include "app/session.h"
-#include "console/report.h"
+#include "output/wav_writer.h"
+#include "signals/stop_signals.h"
+#include "terminal/lines.h"
 #include "voc/scan.h"
 
 namespace vplay::app {
@@ -48,7 +50,7 @@ std::string seconds_text(std::uint64_t frames, std::uint32_t rate_hz) {
 
 // "11111 Hz, mono, 8-bit PCM"
 std::string sound_text(const voc::SoundFormat& format) {
-  return console::stream_text(format.stream) + ", " + std::string(voc::codec_name(format.codec));
+  return terminal::stream_text(format.stream) + ", " + std::string(voc::codec_name(format.codec));
 }
 
 class Listing final : public voc::BlockObserver {
@@ -64,7 +66,7 @@ class Listing final : public voc::BlockObserver {
   void on_block(const voc::Block& block, std::uint64_t frames, std::string_view text) override {
     std::printf("%10llu  %-16s %8u  %s\n", static_cast<unsigned long long>(block.offset),
                 (std::to_string(block.type) + " " + type_name(block.type)).c_str(), block.length,
-                console::printable(details(block, frames, text)).c_str());
+                details(block, frames, text).c_str());
   }
 
   void on_fault(const voc::Fault& fault) override {
@@ -86,12 +88,13 @@ class Listing final : public voc::BlockObserver {
         return sound_text(block.format) + ", " + seconds_text(frames, block.format.stream.rate_hz) +
                (block.continuation ? " (continued)" : "");
       case voc::BlockKind::silence:
-        return "silence, " + console::stream_text(block.format.stream) + ", " +
+        return "silence, " + terminal::stream_text(block.format.stream) + ", " +
                seconds_text(frames, block.format.stream.rate_hz);
       case voc::BlockKind::marker:
         return "marker " + std::to_string(block.value);
       case voc::BlockKind::text:
-        return "\"" + std::string(text) + (block.payload_bytes > text.size() + 1 ? "...\"" : "\"");
+        return "\"" + terminal::escaped(text) +
+               (block.payload_bytes > text.size() + 1 ? "...\"" : "\"");
       case voc::BlockKind::repeat_start:
         return block.value == voc::kEndlessRepeat
                    ? std::string("repeat endlessly")
@@ -110,8 +113,7 @@ class Listing final : public voc::BlockObserver {
   bool failed_ = false;
 };
 
-}  // namespace
-
+// Lists `file` on standard output (errors on standard error); an exit status.
 int list_file(const std::string& file) {
   Messages messages(file, false, false);
   FileReader reader;
@@ -120,15 +122,39 @@ int list_file(const std::string& file) {
     messages.error(reason);
     return kBadFile;
   }
-  std::printf("%s:\n", console::printable(file).c_str());
+  // The name on one line, as a text block's text is shown.
+  std::printf("%s:\n", terminal::escaped(file).c_str());
   Listing listing(messages);
   const auto summary = voc::list_blocks(reader, listing);
   if (!summary) {
     return kBadFile;
   }
-  std::printf("total %s\n", console::format_duration(summary->seconds).c_str());
+  std::printf("total %s\n", terminal::format_duration(summary->seconds).c_str());
+  if (summary->first_frames) {
+    // What --wav makes of it; from an input it cannot scan first, always 16-bit.
+    const auto form = output::wav_form(reader.seekable() ? summary : std::nullopt);
+    std::printf("as WAV: %s PCM, %s\n", form == output::SampleForm::u8 ? "8-bit" : "16-bit",
+                terminal::stream_text(*summary->first_frames).c_str());
+  }
   std::fflush(stdout);
   return listing.failed() ? kBadFile : kPlayed;
+}
+
+}  // namespace
+
+int list_files(const Command& command) {
+  signals::StopSignals::install(false);
+  int status = kPlayed;
+  for (const std::string& file : command.files) {
+    const int file_status = list_file(file);
+    if (status == kPlayed) {
+      status = file_status;
+    }
+    if (signals::StopSignals::requested()) {
+      signals::StopSignals::reraise();
+    }
+  }
+  return status;
 }
 
 }  // namespace vplay::app

@@ -1,11 +1,12 @@
-// `vplay --info`: the header and every block of a voice file, and its total duration.
+// `vplay --info FILE...`: the header and every block of voice files, and their total duration.
 #pragma once
 
-#include <string>
+#include "app/command_line.h"
 
 namespace vplay::app {
 
-// Lists `file` on standard output (errors on standard error); an exit status.
-int list_file(const std::string& file);
+// Lists each file on standard output, one line per block (errors on standard error); an exit
+// status.
+int list_files(const Command& command);
 
 }  // namespace vplay::app

@@ -3,26 +3,29 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
-#include "console/report.h"
-#include "console/terminal.h"
+#include "signals/stop_signals.h"
+#include "terminal/lines.h"
 
 namespace vplay::app {
 
 Messages::Messages(std::string_view file, bool quiet, bool show_blocks)
-    : file_(console::printable(file)),
+    : file_(terminal::printable(file)),
       quiet_(quiet),
       show_blocks_(show_blocks && !quiet),
       progress_allowed_(!quiet && isatty(STDOUT_FILENO)) {}
 
 void Messages::error_about(std::string_view path, std::string_view what) {
-  if (console::StopSignals::requested()) {
-    return;  // what failed was cut short by the signal that ends the player
+  // What failed was cut short by the signal that ends the player, unless it is a file-size
+  // limit: the write it stopped failed for a reason of its own.
+  if (signals::StopSignals::requested() && signals::StopSignals::number() != SIGXFSZ) {
+    return;
   }
   clear_progress();
   std::fflush(stdout);
-  const std::string name = console::printable(path);
+  const std::string name = terminal::printable(path);
   std::fprintf(stderr, "vplay: %s: %.*s\n", name.c_str(), int(what.size()), what.data());
 }
 
@@ -67,7 +70,7 @@ void Messages::on_text(std::string_view piece, bool last) {
     clear_progress();
     in_text_ = true;
   }
-  const std::string text = console::printable(piece);
+  const std::string text = terminal::printable(piece);
   std::fputs(text.c_str(), stdout);
   if (last) {
     std::fputc('\n', stdout);

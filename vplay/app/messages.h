@@ -27,6 +27,7 @@ class Messages final : public voc::DecodeListener {
   void on_text(std::string_view piece, bool last) override;
   void on_marker(std::uint16_t value) override;
   void on_warning(const voc::Fault& warning) override;
+  bool shows_blocks() const override { return show_blocks_; }
 
  private:
   void clear_progress();

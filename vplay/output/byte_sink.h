@@ -1,10 +1,12 @@
 // Where written bytes go: a file, a pipe or memory. Some sinks can rewrite their start (a WAV
-// header completed at the end); streams cannot.
+// header completed at the end); streams cannot. A sink with a buffer of its own lends its free
+// part, so samples can be decoded straight into what is written.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ class ByteSink {
   // Overwrites the first bytes written (only where can_rewrite_start()).
   virtual bool rewrite_start(const std::uint8_t* bytes, std::size_t count) = 0;
   virtual std::string error() const = 0;
+  // The free part of the sink's own buffer, to be filled in place and then appended by
+  // commit(); empty where the sink has none (write() it is then).
+  virtual std::span<std::uint8_t> space() { return {}; }
+  // Appends the first `count` bytes of space(); false with the reason in `error()`.
+  virtual bool commit(std::size_t count) {
+    static_cast<void>(count);
+    return false;
+  }
 };
 
 // Bytes kept in memory (tests, the fuzzer), up to a limit.

@@ -20,6 +20,10 @@ bool Converter::push(const std::int16_t* frames, std::size_t count, voc::StreamF
   if (count == 0) {
     return true;
   }
+  if (format == target_) {
+    // Straight through, from the caller's buffer.
+    return pass_through(count) && sink_(frames, count);
+  }
   if (!in_run_ || format != run_format_) {
     if (!flush()) {
       return false;
@@ -27,16 +31,24 @@ bool Converter::push(const std::int16_t* frames, std::size_t count, voc::StreamF
     start_run(format);
   }
   run_owed_ += clock_.advance(count, format.rate_hz);
-  if (format == target_) {
-    // Straight through, from the caller's buffer.
-    run_out_ += count;
-    run_in_ += count;
-    return hand_out() && sink_(frames, count);
-  }
   const bool ok = downsampling() ? average(frames, count) : resample(frames, count, false);
   last_ = input_frame(frames, count - 1);
   run_in_ += count;
   return ok;
+}
+
+bool Converter::pass_through(std::size_t count) {
+  if (count == 0) {
+    return true;
+  }
+  if (!in_run_ || run_format_ != target_) {
+    if (!flush()) {
+      return false;
+    }
+    start_run(target_);
+  }
+  clock_.advance(count, target_.rate_hz);
+  return true;
 }
 
 bool Converter::flush() {

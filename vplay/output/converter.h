@@ -23,6 +23,9 @@ class Converter {
 
   // Converts frames of `format`; false when the sink refused.
   bool push(const std::int16_t* frames, std::size_t count, voc::StreamFormat format);
+  // Counts `count` frames of the target format that the caller hands to the sink itself, as
+  // push() would have passed them through; flush() first, so the frames before come first.
+  bool pass_through(std::size_t count);
   // Ends the current run, handing out the frames it still owes.
   bool flush();
   voc::StreamFormat target() const { return target_; }

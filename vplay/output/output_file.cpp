@@ -1,10 +1,10 @@
-// Output files: the choice of how to write each kind of target, the temporary file beside it,
-// and putting it in place.
+// Output files: the write plan carried out, the temporary file, and putting it in place:
+// renamed over the target, or copied into it with its space reserved first.
 #include "output/output_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace vplay::output {
 namespace {
@@ -23,37 +22,8 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // What a pipe takes at once when poll says it has room: a write of more may wait for the
 // reader.
 constexpr std::size_t kPipeBytes = 4096;
-constexpr int kMaxLinks = 40;  // as the kernel follows them
 // Short, so it fits beside a name of any legal length.
 constexpr const char* kTemporaryName = ".vplay-XXXXXX";
-
-std::string directory_of(const std::string& path) {
-  const std::string parent = std::filesystem::path(path).parent_path().string();
-  return parent.empty() ? "." : parent;
-}
-
-// The path that symbolic links at `path` lead to (itself when it is none); false on a loop.
-bool follow_links(std::string& path) {
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      return true;
-    }
-    char link[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), link, sizeof link);
-    if (length < 0 || length == ssize_t(sizeof link)) {
-      return false;
-    }
-    const std::string next(link, static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : directory_of(path) + "/" + next;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-FileIdentity identity_of(const struct stat& info) {
-  return {info.st_dev, info.st_ino};
-}
 
 // Writes every byte; false with errno set. EINTR counts as a failure: only a stop signal
 // interrupts a write.
@@ -75,7 +45,32 @@ mode_t creation_mode() {
   return 0666 & ~mask;
 }
 
+std::string temporary_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
+}
+
 }  // namespace
+
+int reserve_space(int fd, off_t bytes) {
+  if (bytes == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) {
+    return 0;
+  }
+  if (errno != EOPNOTSUPP) {
+    return errno;
+  }
+  // Where the file system cannot reserve, the blocks are taken by writing past the old data,
+  // which stays as it is; a failure cuts the file back to its old size.
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    return errno;
+  }
+  const int reason = posix_fallocate(fd, 0, bytes);
+  if (reason != 0 && ftruncate(fd, info.st_size) != 0) {
+    return errno;
+  }
+  return reason;
+}
 
 OutputFile::~OutputFile() {
   abandon();
@@ -83,66 +78,33 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::open(const std::string& path, std::optional<FileIdentity> input,
                       std::string& error) {
+  TargetFacts facts;
   struct stat info {};
-  if (path == "-") {
-    if (fstat(STDOUT_FILENO, &info) == 0 && input && identity_of(info) == *input) {
-      error = "is the input file";
-      return false;
-    }
-    return open_stream(path, true, error);
-  }
-  target_ = path;
-  if (!follow_links(target_)) {
+  if (!look_at_target(path, input, target_, facts, info)) {
     error = std::strerror(errno);
     return false;
   }
-  if (stat(target_.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      error = std::strerror(errno);
+  const WritePlan plan = plan_write(facts);
+  mode_ = plan.mode;
+  switch (plan.mode) {
+    case WriteMode::refuse:
+      error = plan.error != 0 ? std::strerror(plan.error) : "is the input file";
       return false;
-    }
-    mode_ = Mode::replace;  // a new name
-    target_mode_ = creation_mode();
-    return open_temporary(directory_of(target_), error);
+    case WriteMode::stream:
+      return open_stream(target_, path == "-", error);
+    case WriteMode::replace:
+    case WriteMode::fill_in_place:
+      break;
   }
-  if (input && identity_of(info) == *input) {
-    error = "is the input file";
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = std::strerror(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return open_stream(target_, false, error);  // a FIFO or a device
-  }
-  // A file the user may not write is not replaced either, as its peers would not write it.
-  if (access(target_.c_str(), W_OK) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  target_exists_ = true;
-  target_mode_ = info.st_mode & 07777;
+  target_exists_ = facts.kind == TargetFacts::Kind::regular;
+  target_mode_ = target_exists_ ? info.st_mode & 07777 : creation_mode();
   target_uid_ = info.st_uid;
   target_gid_ = info.st_gid;
-  // Renaming over a file with other names would part it from them: its data is replaced in
-  // place instead, once the new data is complete.
-  mode_ = info.st_nlink > 1 ? Mode::copy_into : Mode::replace;
-  if (open_temporary(directory_of(target_), error)) {
-    return true;
-  }
-  // A writable file in a directory we cannot write in is filled in place as well, from a
-  // temporary file elsewhere.
-  if (errno != EACCES && errno != EPERM && errno != EROFS) {
-    return false;
-  }
-  mode_ = Mode::copy_into;
-  const char* temp_dir = std::getenv("TMPDIR");
-  return open_temporary(temp_dir && *temp_dir ? temp_dir : "/tmp", error);
+  return open_temporary(plan.temporary_beside ? directory_of(target_) : temporary_folder(), error);
 }
 
 bool OutputFile::open_stream(const std::string& path, bool standard_output, std::string& error) {
-  mode_ = Mode::stream;
+  mode_ = WriteMode::stream;
   if (standard_output) {
     fd_ = STDOUT_FILENO;
   } else {
@@ -163,15 +125,13 @@ bool OutputFile::open_temporary(const std::string& directory, std::string& error
   std::string name = directory + "/" + kTemporaryName;
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    const int reason = errno;
-    error = std::strerror(reason);
-    errno = reason;
+    error = std::strerror(errno);
     return false;
   }
   owns_fd_ = true;
   temporary_ = name;
   buffer_.reserve(kBufferBytes);
-  if (mode_ == Mode::copy_into) {
+  if (mode_ == WriteMode::fill_in_place) {
     // Fails now, before any work, when the target cannot be written.
     const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) {
@@ -184,18 +144,41 @@ bool OutputFile::open_temporary(const std::string& directory, std::string& error
   return true;
 }
 
+// Every write but the last is a whole buffer at a multiple of its size: the WAV header rides in
+// the first one rather than shifting all later writes off the file system's blocks.
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t count) {
-  if (buffer_.size() + count > kBufferBytes && !flush_buffer()) {
-    return false;
+  buffer_.reserve(kBufferBytes);
+  while (count > 0) {
+    if (buffer_.size() == 0 && count >= kBufferBytes) {
+      const std::size_t whole = count - count % kBufferBytes;
+      if (!write_out(bytes, whole)) {
+        return false;
+      }
+      written_ += whole;
+      bytes += whole;
+      count -= whole;
+      continue;
+    }
+    const std::size_t taken = buffer_.append(bytes, count);
+    bytes += taken;
+    count -= taken;
+    if (buffer_.full() && !flush_buffer()) {
+      return false;
+    }
   }
-  if (count >= kBufferBytes) {
-    return write_out(bytes, count);
-  }
-  buffer_.insert(buffer_.end(), bytes, bytes + count);
   return true;
 }
 
+bool OutputFile::commit(std::size_t count) {
+  buffer_.grow(count);
+  return !buffer_.full() || flush_buffer();
+}
+
 bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
+  if (written_ == 0 && count <= buffer_.size()) {
+    std::memcpy(buffer_.data(), bytes, count);  // nothing has reached the file yet
+    return true;
+  }
   if (!flush_buffer()) {
     return false;
   }
@@ -207,6 +190,7 @@ bool OutputFile::rewrite_start(const std::uint8_t* bytes, std::size_t count) {
 
 bool OutputFile::flush_buffer() {
   const bool ok = write_out(buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
   buffer_.clear();
   return ok;
 }
@@ -242,27 +226,24 @@ bool OutputFile::write_out(const std::uint8_t* bytes, std::size_t count) {
 
 bool OutputFile::commit(std::string& error) {
   bool ok = flush_buffer();
-  if (ok && mode_ == Mode::replace) {
+  if (ok && mode_ == WriteMode::replace) {
     if (target_exists_ && fchown(fd_, target_uid_, target_gid_) != 0) {
       // Only the superuser may give the file to its old owner; others keep their own.
     }
     ok = fchmod(fd_, target_mode_) == 0 || fail_with_errno();
   }
-  ok = ok && (mode_ != Mode::copy_into || copy_into_target(error));
+  ok = ok && (mode_ != WriteMode::fill_in_place || copy_into_target(error));
   if (owns_fd_) {
     ok = (::close(fd_) == 0 || fail_with_errno()) && ok;
     owns_fd_ = false;
   }
   fd_ = -1;
-  ok = ok && (mode_ != Mode::replace || place(error));
-  if (!ok) {
-    if (error.empty()) {
-      error = error_;
-    }
-    abandon();
-    return false;
+  ok = ok && (mode_ != WriteMode::replace || place(error));
+  if (!ok && error.empty()) {
+    error = error_;
   }
-  return true;
+  remove_temporary();  // a filled target's copy, or what failed
+  return ok;
 }
 
 bool OutputFile::place(std::string& error) {
@@ -283,29 +264,47 @@ bool OutputFile::place(std::string& error) {
 }
 
 bool OutputFile::copy_into_target(std::string& error) {
-  const int target = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) {
+    return fail_with_errno();
+  }
+  const int target = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
   if (target < 0) {
-    error = std::strerror(errno);
+    return fail_with_errno();
+  }
+  // The space first, so that a full disk is found while the old data is whole.
+  if (const int reason = fill_.reserve(target, info.st_size); reason != 0) {
+    ::close(target);
+    error = std::strerror(reason);
     return false;
   }
-  std::vector<std::uint8_t> chunk(kBufferBytes);
-  off_t offset = 0;
+  bool ok = copy_pieces(target, info.st_size) || fail_with_errno();
+  ok = (::close(target) == 0 || fail_with_errno()) && ok;
+  return ok;
+}
+
+bool OutputFile::copy_pieces(int target, off_t size) {
+  // Every signal that may be held waits until the target is whole: the copy runs at memory
+  // speed. Only SIGKILL (or a power cut) can still leave it part new, part old.
+  sigset_t all;
+  sigset_t saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+  // The write buffer is empty by now and carries the pieces.
   bool ok = true;
-  for (;;) {
-    const ssize_t got = pread(fd_, chunk.data(), chunk.size(), offset);
-    ok = got >= 0 && write_all(target, chunk.data(), static_cast<std::size_t>(got));
-    if (!ok || got == 0) {
-      break;
-    }
+  for (off_t offset = 0; ok && offset < size;) {
+    const ssize_t got = pread(fd_, buffer_.data(), buffer_.capacity(), offset);
+    ok = got > 0 && write_all(target, buffer_.data(), static_cast<std::size_t>(got));
     offset += got;
+    if (fill_.copied) {
+      fill_.copied();
+    }
   }
+  ok = ok && ftruncate(target, size) == 0;
   const int reason = errno;
-  const bool closed = ::close(target) == 0;
-  if (!ok || !closed) {
-    error = std::strerror(ok ? errno : reason);
-    return false;
-  }
-  return true;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  errno = reason;
+  return ok;
 }
 
 void OutputFile::abandon() {
@@ -314,6 +313,10 @@ void OutputFile::abandon() {
     owns_fd_ = false;
   }
   fd_ = -1;
+  remove_temporary();
+}
+
+void OutputFile::remove_temporary() {
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
@@ -321,7 +324,8 @@ void OutputFile::abandon() {
 }
 
 bool OutputFile::fail_with_errno() {
-  error_ = std::strerror(errno);
+  // EFBIG: the limit `ulimit -f` sets (its SIGXFSZ is caught), said in words of our own.
+  error_ = errno == EFBIG ? "larger than the file size limit allows" : std::strerror(errno);
   return false;
 }
 

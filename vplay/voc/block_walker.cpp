@@ -118,6 +118,9 @@ Fault BlockWalker::cut_short(Block& block) {
     return {FaultCode::read_failed, in_.position()};
   }
   warn(FaultCode::truncated_block, block_offset_);
+  if (in_.shrank()) {
+    return {FaultCode::input_shrank};  // what was there when it was opened is gone
+  }
   return {};
 }
 

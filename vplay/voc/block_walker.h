@@ -87,7 +87,8 @@ class BlockWalker {
   Fault read_continuation(Block& block);
   Fault read_new_format(Block& block, const std::uint8_t* fields);
   bool finish_previous_block();
-  // The input ended inside the current block: a truncation, or a read fault.
+  // The input ended inside the current block: a truncation, or a read fault; an error too when
+  // the input got shorter while it was read.
   Fault cut_short(Block& block);
   void end_walk(Block& block);
 

@@ -17,10 +17,15 @@ class ByteReader {
   virtual bool seekable() const = 0;
   // Moves to an absolute offset; false when the input cannot seek.
   virtual bool seek(std::uint64_t offset) = 0;
-  // Total size in bytes, where the input knows it.
+  // Total size in bytes as it is now, where the input knows it.
   virtual std::optional<std::uint64_t> size() const = 0;
   // True once a read stopped because of a fault rather than the end of the input.
   virtual bool failed() const { return false; }
+  // True when the input is now shorter than it was when opened (a file cut while it is read).
+  virtual bool shrank() const { return false; }
+  // True when the work over this input should stop (the user asked). The scan and the
+  // decoder ask between blocks, so that no file keeps them busy.
+  virtual bool stop_requested() const { return false; }
 };
 
 class MemoryReader final : public ByteReader {

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
-#include <vector>
+
+#include "voc/adpcm8_codes.h"
 
 namespace vplay::voc {
 namespace {
@@ -41,42 +40,6 @@ constexpr std::array<std::int16_t, 256> make_table() {
 constexpr auto kAlawTable = make_table<expand_alaw>();
 constexpr auto kMulawTable = make_table<expand_mulaw>();
 constexpr std::array<int, 8> kAdpcm16StepFactor{230, 230, 230, 230, 307, 409, 512, 614};
-
-// The 8-bit ADPCM state as one number: S in the low byte, log2(T) above it. T is always a power
-// of two from 1 to 32, so 6 * 256 states cover every case.
-constexpr unsigned kAdpcm8States = 6 * 256;
-
-unsigned pack(const Adpcm8State& state) {
-  return static_cast<unsigned>(state.sample) |
-         static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(state.step))) << 8;
-}
-
-Adpcm8State unpack(unsigned packed) {
-  return {static_cast<int>(packed & 0xFF), 1 << (packed >> 8)};
-}
-
-// The next state for every (state, code) of one code layout, from adpcm8_apply, so decoding is
-// one table look-up per sample. A code is its sign bit above `magnitude_bits` bits.
-struct CodeTable {
-  CodeTable(int magnitude_bits, int grows_from, int step_max)
-      : next(kAdpcm8States << (magnitude_bits + 1)) {
-    const unsigned codes = 2u << magnitude_bits;
-    for (unsigned state = 0; state < kAdpcm8States; ++state) {
-      for (unsigned code = 0; code < codes; ++code) {
-        Adpcm8State s = unpack(state);
-        const int magnitude = static_cast<int>(code & ((1u << magnitude_bits) - 1));
-        adpcm8_apply(s, code >> magnitude_bits, magnitude,
-                     grows_from > 0 && magnitude >= grows_from, step_max);
-        next[state * codes + code] = static_cast<std::uint16_t>(pack(s));
-      }
-    }
-  }
-  std::vector<std::uint16_t> next;
-};
-
-std::int16_t sample_of(unsigned packed) {
-  return static_cast<std::int16_t>(((packed & 0xFF) - 128) * 256);
-}
 
 }  // namespace
 
@@ -179,9 +142,13 @@ int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, i
 int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
   const int magnitude = static_cast<int>(nibble & 7);
   const int diff = ((2 * magnitude + 1) * state.step) >> 3;
-  const int decayed = (state.sample * 254) >> 8;
+  // (P * 254) >> 8 is P + floor(-2P / 256), which is P + (-P >> 7) with the shift arithmetic.
+  const int decayed = state.sample + (-state.sample >> 7);
   state.sample = std::clamp((nibble & 8) ? decayed - diff : decayed + diff, -32768, 32767);
-  state.step = std::clamp((kAdpcm16StepFactor[magnitude] * state.step) >> 8, 511, 32767);
+  // A factor below 256 only shrinks the step and one above only grows it (from 511 it stays
+  // above 511), so each meets just one of its bounds.
+  const int scaled = (kAdpcm16StepFactor[magnitude] * state.step) >> 8;
+  state.step = magnitude < 4 ? std::max(scaled, 511) : std::min(scaled, 32767);
   return state.sample;
 }
 
@@ -195,6 +162,26 @@ void SampleDecoder::start_block(Codec codec, unsigned channels, bool continuatio
   reference_pending_ = !continuation && has_reference_byte(codec);
   if (!continuation) {
     adpcm16_[0] = adpcm16_[1] = Adpcm16State{};
+  }
+}
+
+std::size_t SampleDecoder::bytes_fitting(std::size_t samples) const {
+  switch (codec_) {
+    case Codec::pcm_s16:
+      return 2 * samples;
+    case Codec::adpcm16:
+      return samples / 2;
+    case Codec::adpcm4:
+    case Codec::adpcm3:
+    case Codec::adpcm2: {
+      const std::size_t per_byte = sample_count(codec_, 1, false);
+      if (reference_pending_) {
+        return samples == 0 ? 0 : 1 + (samples - 1) / per_byte;
+      }
+      return samples / per_byte;
+    }
+    default:
+      return samples;
   }
 }
 
@@ -234,10 +221,6 @@ std::size_t SampleDecoder::decode(const std::uint8_t* in, std::size_t n, std::in
 }
 
 std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n, std::int16_t* out) {
-  static const CodeTable four_bit(3, 5, 8);     // codec 1: M >= 5 doubles T, up to 8
-  static const CodeTable three_bit(2, 3, 16);   // codec 2, first two codes: M = 3 doubles T
-  static const CodeTable third_code(1, 0, 16);  // codec 2, third code: never doubles T
-  static const CodeTable two_bit(1, 1, 32);     // codec 3: M = 1 doubles T, up to 32
   std::int16_t* const start = out;
   std::size_t i = 0;
   if (reference_pending_ && n > 0) {
@@ -246,46 +229,29 @@ std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n, 
     *out++ = u8_to_s16(in[0]);
     i = 1;
   }
-  unsigned state = pack(adpcm8_);
-  const auto step = [&](const CodeTable& table, unsigned shift_codes, unsigned code) {
-    state = table.next[(state << shift_codes) | code];
-    *out++ = sample_of(state);
-  };
-  switch (codec_) {
-    case Codec::adpcm4:
-      for (; i < n; ++i) {
-        step(four_bit, 4, in[i] >> 4);
-        step(four_bit, 4, in[i] & 0x0F);
-      }
-      break;
-    case Codec::adpcm3:
-      for (; i < n; ++i) {
-        step(three_bit, 3, in[i] >> 5);
-        step(three_bit, 3, (in[i] >> 2) & 7);
-        step(third_code, 2, in[i] & 3);
-      }
-      break;
-    default:
-      for (; i < n; ++i) {
-        for (int shift = 6; shift >= 0; shift -= 2) {
-          step(two_bit, 2, (in[i] >> shift) & 3);
-        }
-      }
-      break;
-  }
-  adpcm8_ = unpack(state);
+  out += decode_adpcm8_codes(codec_, in + i, n - i, adpcm8_, out);
   return static_cast<std::size_t>(out - start);
 }
 
 std::size_t SampleDecoder::decode_adpcm16(const std::uint8_t* in, std::size_t n,
                                           std::int16_t* out) {
-  // In stereo the high nibble is the left channel, the low nibble the right one.
-  Adpcm16State& high = adpcm16_[0];
-  Adpcm16State& low = channels_ == 2 ? adpcm16_[1] : adpcm16_[0];
-  for (std::size_t i = 0; i < n; ++i) {
-    out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
-    out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(low, in[i] & 0x0F));
+  // In stereo the high nibble is the left channel, the low nibble the right one. The states
+  // are decoded in local copies, so each stays in registers.
+  Adpcm16State high = adpcm16_[0];
+  if (channels_ == 2) {
+    Adpcm16State low = adpcm16_[1];
+    for (std::size_t i = 0; i < n; ++i) {
+      out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
+      out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(low, in[i] & 0x0F));
+    }
+    adpcm16_[1] = low;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
+      out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] & 0x0F));
+    }
   }
+  adpcm16_[0] = high;
   return 2 * n;
 }
 

@@ -59,6 +59,8 @@ class SampleDecoder {
   // PCM is left unread: `consumed` tells how many bytes were used.
   std::size_t decode(const std::uint8_t* in, std::size_t n, std::int16_t* out,
                      std::size_t& consumed);
+  // The most bytes whose samples fit in room for `samples`.
+  std::size_t bytes_fitting(std::size_t samples) const;
   // Most samples one byte can produce.
   static constexpr std::size_t kMaxSamplesPerByte = 4;
 

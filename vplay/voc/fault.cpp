@@ -35,6 +35,7 @@ constexpr std::array kFaultTexts{
     FaultText{FaultCode::sample_rate_out_of_range, kError, "sample rate ", Value::rate},
     FaultText{FaultCode::nested_repeat, kError, "nested repeat", Value::none},
     FaultText{FaultCode::read_failed, kError, "read error at byte ", Value::decimal},
+    FaultText{FaultCode::input_shrank, kError, "file got shorter while it was read", Value::none},
     FaultText{FaultCode::no_sound_data, kError, "no sound data", Value::none},
     FaultText{FaultCode::bad_check_word, kWarning, "wrong check word", Value::none},
     FaultText{FaultCode::unknown_version, kWarning, "unknown version ", Value::version},

@@ -18,6 +18,7 @@ enum class FaultCode {
   sample_rate_out_of_range,
   nested_repeat,
   read_failed,
+  input_shrank,
   no_sound_data,
   // Warnings: decoding goes on.
   bad_check_word,

@@ -17,12 +17,15 @@ class InputBuffer {
   std::uint64_t position() const { return base_ + begin_; }
   bool seekable() const { return reader_.seekable(); }
   bool failed() const { return reader_.failed(); }
+  bool shrank() const { return reader_.shrank(); }
+  bool stop_requested() const { return reader_.stop_requested(); }
   // The buffered bytes, at least `min_bytes` of them unless the input ends first.
   std::span<const std::uint8_t> peek(std::size_t min_bytes = 1);
   void consume(std::size_t n) { begin_ += n; }
   // Copies up to `n` bytes; fewer only at the end of the input.
   std::size_t read(std::uint8_t* dst, std::size_t n);
-  // Skips up to `n` bytes; returns how many there were.
+  // Skips up to `n` bytes; returns how many there were (a seekable input's size is asked
+  // again, as a file may have got shorter since it was opened).
   std::uint64_t skip(std::uint64_t n);
   bool seek(std::uint64_t offset);
 

@@ -4,22 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "voc/input_buffer.h"
 
 namespace vplay::voc {
 namespace {
 
-// Runs of a repeated body remembered to count its passes at the first rate; a body of more
-// varied runs leaves the frame count unknown.
-constexpr std::size_t kMaxBodyRuns = 256;
 constexpr std::size_t kTextPreviewBytes = 200;
-
-struct Run {
-  std::uint64_t frames;
-  std::uint32_t rate_hz;
-};
 
 class Scanner {
  public:
@@ -33,6 +24,7 @@ class Scanner {
     }
   }
 
+  // False when asked to stop before the end.
   bool run() {
     if (const Fault fault = walker_.open()) {
       report(fault);
@@ -43,16 +35,18 @@ class Scanner {
     }
     Block block;
     for (;;) {
+      if (in_.stop_requested()) {
+        return false;
+      }
       if (const Fault fault = walker_.next(block)) {
         report(fault);
         break;
       }
-      if (block.kind == BlockKind::end) {
+      if (block.kind == BlockKind::end || !take(block)) {
         break;
       }
-      take(block);
     }
-    if (countable_ && !summary_.endless) {
+    if (!summary_.endless && !(clock_ && clock_->saturated())) {
       summary_.frames_at_first_rate = clock_ ? clock_->frames() : 0;
     }
     return true;
@@ -66,7 +60,8 @@ class Scanner {
     }
   }
 
-  void take(const Block& block) {
+  // False at an error that ends the walk.
+  bool take(const Block& block) {
     std::uint64_t frames = 0;
     std::string_view text;
     std::array<char, kTextPreviewBytes> preview{};
@@ -77,6 +72,9 @@ class Scanner {
                  block.format.stream.channels;
         if (frames > 0 && !summary_.first_sound) {
           summary_.first_sound = block.format;
+          summary_.sole_codec = block.format.codec;
+        } else if (frames > 0 && summary_.sole_codec != block.format.codec) {
+          summary_.sole_codec.reset();  // the first sound block set it: codecs differ
         }
         add_frames(frames, block.format.stream);
         break;
@@ -95,13 +93,11 @@ class Scanner {
         }
         break;
       case BlockKind::repeat_start:
-        if (!in_repeat_) {
-          in_repeat_ = true;
-          repeat_count_ = block.value;
-          body_seconds_ = 0;
-          body_runs_.clear();
-          body_too_varied_ = false;
+        if (in_repeat_) {
+          report({FaultCode::nested_repeat, 0, block.offset});  // as playback fails on it
+          return false;
         }
+        start_repeat(block.value);
         break;
       case BlockKind::repeat_end:
         if (in_repeat_) {
@@ -114,6 +110,7 @@ class Scanner {
     if (observer_) {
       observer_->on_block(block, frames, text);
     }
+    return true;
   }
 
   void add_frames(std::uint64_t frames, StreamFormat format) {
@@ -124,54 +121,64 @@ class Scanner {
       summary_.first_frames = format;
       clock_.emplace(format.rate_hz);
     }
+    summary_.one_format = summary_.one_format && format == *summary_.first_frames;
     clock_->advance(frames, format.rate_hz);
     if (in_repeat_) {
       remember(frames, format.rate_hz);
     }
     const double seconds = double(frames) / format.rate_hz;
     summary_.seconds += seconds;
-    body_seconds_ += seconds;
+    body_.seconds += seconds;
   }
 
-  void remember(std::uint64_t frames, std::uint32_t rate_hz) {
-    if (!body_runs_.empty() && body_runs_.back().rate_hz == rate_hz) {
-      body_runs_.back().frames += frames;
-    } else if (body_runs_.size() < kMaxBodyRuns) {
-      body_runs_.push_back({frames, rate_hz});
-    } else {
-      body_too_varied_ = true;
+  void start_repeat(std::uint16_t count) {
+    in_repeat_ = true;
+    body_ = Body{};
+    body_.count = count;
+    if (!in_.seekable()) {
+      report({FaultCode::repeat_not_seekable});
+      body_.count = 0;  // played once, as playback does
     }
+  }
+
+  // A body is counted as its first run and the rest, on a clock of its own that starts at the
+  // rest's first change of rate: what every further pass adds.
+  void remember(std::uint64_t frames, std::uint32_t rate_hz) {
+    if (body_.first_rate_hz == 0) {
+      body_.first_rate_hz = rate_hz;
+    }
+    if (!body_.rest && rate_hz == body_.first_rate_hz) {
+      body_.first_frames += frames;
+      return;
+    }
+    if (!body_.rest) {
+      body_.rest.emplace(summary_.first_frames->rate_hz);
+    }
+    body_.rest->advance(frames, rate_hz);
   }
 
   void end_repeat() {
     in_repeat_ = false;
-    if (body_seconds_ == 0) {
+    if (body_.seconds == 0) {
       return;  // an empty body ends its loop at once
     }
-    if (repeat_count_ == kEndlessRepeat) {
+    if (body_.count == kEndlessRepeat) {
       summary_.endless = summary_.endless || loop_endless_;
       return;
     }
-    summary_.seconds += body_seconds_ * repeat_count_;
-    count_repeats();
+    summary_.seconds += body_.seconds * body_.count;
+    clock_->repeat(body_.first_frames, body_.first_rate_hz,
+                   body_.rest.value_or(FrameClock(summary_.first_frames->rate_hz)), body_.count);
   }
 
-  // The frames of the further passes, at the first rate.
-  void count_repeats() {
-    if (body_runs_.size() == 1) {
-      clock_->advance(body_runs_[0].frames * repeat_count_, body_runs_[0].rate_hz);
-      return;
-    }
-    if (body_too_varied_) {
-      countable_ = false;
-      return;
-    }
-    for (unsigned pass = 0; pass < repeat_count_; ++pass) {
-      for (const Run& run : body_runs_) {
-        clock_->advance(run.frames, run.rate_hz);
-      }
-    }
-  }
+  // The open repeat: its further passes, and the frames of its first one.
+  struct Body {
+    std::uint16_t count = 0;
+    double seconds = 0;
+    std::uint32_t first_rate_hz = 0;  // of the body's first run
+    std::uint64_t first_frames = 0;
+    std::optional<FrameClock> rest;  // the runs after the first
+  };
 
   InputBuffer in_;
   BlockWalker walker_;
@@ -179,12 +186,8 @@ class Scanner {
   BlockObserver* observer_;
   Summary summary_;
   std::optional<FrameClock> clock_;  // at the rate of the first frames
-  bool countable_ = true;
   bool in_repeat_ = false;
-  std::uint16_t repeat_count_ = 0;
-  double body_seconds_ = 0;
-  std::vector<Run> body_runs_;
-  bool body_too_varied_ = false;
+  Body body_;
 };
 
 }  // namespace

@@ -17,9 +17,12 @@ struct Summary {
   double seconds = 0;                        // of one play-through, repeats counted
   bool endless = false;                      // an endless repeat will loop until stopped
   // Frames of one play-through at the rate of the first frames, as a conversion of every
-  // block to that rate makes them; unset when endless, or a repeated body is too varied to
-  // follow.
+  // block to that rate makes them; unset when endless, or too many to count.
   std::optional<std::uint64_t> frames_at_first_rate;
+  // Whether every sound and silence block has the format of the first frames.
+  bool one_format = true;
+  // The codec of every sound block with samples, when they all share one.
+  std::optional<Codec> sole_codec;
 };
 
 // Told of every block a listing walk reaches, the blocks that play no part included.
@@ -32,12 +35,14 @@ class BlockObserver {
   virtual void on_fault(const Fault& fault) = 0;
 };
 
-// Walks a seekable input from its start and seeks back there; nullopt when it cannot seek or
-// the header is bad. Blocks after an error are not counted.
+// Walks a seekable input from its start and seeks back there; nullopt when it cannot seek, the
+// header is bad or the reader asks to stop. Blocks after an error are not counted. The cost is
+// linear in the blocks: a repeat's further passes are counted at once.
 std::optional<Summary> scan(ByteReader& reader, bool loop_endless);
 
 // Walks any input from where it is, telling `observer` of the header, every block and every
-// warning or error; the summary of what was walked (nullopt when the header is bad).
+// warning or error; the summary of what was walked (nullopt when the header is bad or the
+// reader asks to stop).
 std::optional<Summary> list_blocks(ByteReader& reader, BlockObserver& observer);
 
 }  // namespace vplay::voc

@@ -17,33 +17,71 @@ struct StreamFormat {
 };
 
 // Output position, in frames at one target rate, of a stream of frames whose rate may change.
-// The fraction of a frame left at the end of a run carries over into the next, so no frame is
-// lost at a change of rate and pieces of one run count the same as the whole.
+// Within a run of one rate the position is exact, so pieces of a run count the same as the
+// whole. What a run leaves of a frame carries over into the next in steps of 2^-32 frame, so
+// no frame is lost at a change of rate, and a run that starts at a change of rate moves the
+// clock by an amount of its own, whatever came before it: every further pass of a repeated
+// body moves it alike, so repeats are counted at once, never replayed. Counts saturate.
 class FrameClock {
  public:
   explicit FrameClock(std::uint32_t target_rate_hz) : target_rate_hz_(target_rate_hz) {}
 
   // Moves on by `frames` frames at `rate_hz`; returns the whole output frames they complete.
   std::uint64_t advance(std::uint64_t frames, std::uint32_t rate_hz) {
-    if (rate_hz != rate_hz_) {
-      // The fraction, kept in units of 1 / rate, is rescaled to the new rate.
-      remainder_ = rate_hz_ ? remainder_ * rate_hz / rate_hz_ : 0;
-      rate_hz_ = rate_hz;
+    return advance_by(frames, rate_hz);
+  }
+  // After the first pass of a repeated body, moves on as `times` further passes would:
+  // `first_frames` at `first_rate` are the body's first run, and `rest` counted the rest of
+  // the body from a clock of its own (one never advanced when the body is all one run).
+  void repeat(std::uint64_t first_frames, std::uint32_t first_rate, const FrameClock& rest,
+              std::uint64_t times) {
+    if (rest.rate_hz_ == 0) {
+      advance_by(multiply(first_frames, times), first_rate);  // one run that goes on
+      return;
     }
-    const std::uint64_t scaled = remainder_ + frames * target_rate_hz_;
-    remainder_ = scaled % rate_hz;
-    const std::uint64_t whole = scaled / rate_hz;
-    frames_ += whole;
-    return whole;
+    // The first run follows the body's last one, a change of rate or not; the rest starts
+    // where the first run changes rate, as it did on the first pass. Each pass ends alike.
+    FrameClock pass = *this;
+    pass.advance(first_frames, first_rate);
+    position_ = add(position_, multiply(add(pass.position_ - position_, rest.position_), times));
   }
   // Whole output frames so far.
-  std::uint64_t frames() const { return frames_; }
+  std::uint64_t frames() const {
+    return saturated() ? UINT64_MAX : static_cast<std::uint64_t>(position_ >> kFractionBits);
+  }
+  // True once the frames no longer fit their count.
+  bool saturated() const { return position_ >> kFractionBits >= UINT64_MAX; }
 
  private:
+  __extension__ typedef unsigned __int128 Wide;
+  static constexpr int kFractionBits = 32;
+
+  static Wide add(Wide a, Wide b) {
+    Wide sum;
+    return __builtin_add_overflow(a, b, &sum) ? ~Wide{0} : sum;
+  }
+  static Wide multiply(Wide a, Wide b) {
+    Wide product;
+    return __builtin_mul_overflow(a, b, &product) ? ~Wide{0} : product;
+  }
+
+  std::uint64_t advance_by(Wide frames, std::uint32_t rate_hz) {
+    const std::uint64_t before = this->frames();
+    if (rate_hz != rate_hz_) {
+      rate_hz_ = rate_hz;
+      run_remainder_ = 0;  // less than 2^-32 frame
+    }
+    const Wide scaled =
+        add(run_remainder_, multiply(multiply(frames, target_rate_hz_), Wide{1} << kFractionBits));
+    position_ = add(position_, scaled / rate_hz);
+    run_remainder_ = scaled % rate_hz;
+    return this->frames() - before;
+  }
+
   std::uint64_t target_rate_hz_;
-  std::uint64_t rate_hz_ = 0;
-  std::uint64_t remainder_ = 0;  // output position past frames_, times rate_hz_
-  std::uint64_t frames_ = 0;
+  std::uint32_t rate_hz_ = 0;  // of the current run; 0 before the first
+  Wide position_ = 0;          // in 2^-32 output frames
+  Wide run_remainder_ = 0;     // the current run's position past position_, times its rate
 };
 
 }  // namespace vplay::voc

@@ -28,6 +28,12 @@ TEST(CommandLine, ParsesEachForm) {
       // In that form the file may start with "-" (an empty VOC and a name such as "-A.VOC").
       {{"-A.VOC", "/Q"}, Action::play, {"-A.VOC"}, true},
       {{"-dir/--help", "/q"}, Action::play, {"-dir/--help"}, true},
+      // A request for the help or the version is one in that form too.
+      {{"--help", "/Q"}, Action::help},
+      {{"--he", "/q"}, Action::help},
+      {{"-h", "/Q"}, Action::help},
+      {{"--version", "/Q"}, Action::version},
+      {{"-V", "/q"}, Action::version},
       {{"a.voc", "-q"}, Action::play, {"a.voc"}, true},
       {{"-Q", "a.voc"}, Action::play, {"a.voc"}, true},
       {{"--quiet", "a.voc", "b.voc", "c.voc"}, Action::play, {"a.voc", "b.voc", "c.voc"}, true},

@@ -55,7 +55,24 @@ Process::Process(const std::filesystem::path& dir, std::vector<std::string> args
   if (pid_ != 0) {
     return;
   }
-  ::signal(SIGPIPE, SIG_DFL);  // the tests ignore it; the program gets it as usual
+  // Whatever the test runner ignores or blocks (the tests ignore SIGPIPE), the program gets
+  // every signal as usual.
+  for (int number = 1; number < NSIG; ++number) {
+    ::signal(number, SIG_DFL);
+  }
+  for (const int number : setup.ignored_signals) {
+    ::signal(number, SIG_IGN);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Signals that dump core end the program without leaving a core file.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (setup.file_size_limit) {
+    const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   for (const auto& [name, value] : setup.env) {
     setenv(name.c_str(), value.c_str(), 1);
   }

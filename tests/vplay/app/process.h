@@ -1,8 +1,10 @@
 // Runs the real vplay for the end-to-end tests: with standard input from /dev/null (or a
 // pseudo-terminal that the test holds both ends of), output captured to files, extra
-// environment, and waits with a deadline.
+// environment, limits (never a core file), every signal at its default action unless asked
+// to be ignored, and waits with a deadline.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -29,7 +31,9 @@ struct ProcessSetup {
   // On the terminal, started by a shell-like parent as its foreground job, so that it may
   // stop and continue as jobs do (signals then go to the job).
   bool job = false;
-  std::optional<uid_t> user = std::nullopt;  // run as this user (the caller is root)
+  std::optional<uid_t> user = std::nullopt;              // run as this user (the caller is root)
+  std::optional<rlim_t> file_size_limit = std::nullopt;  // in bytes, as `ulimit -f` sets it
+  std::vector<int> ignored_signals = {};  // as nohup ignores SIGHUP; the others at default
   std::string standard_input = "/dev/null";
 };
 

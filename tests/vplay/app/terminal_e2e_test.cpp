@@ -1,7 +1,7 @@
 // vplay on a pseudo-terminal with SDL's disk audio driver: what it shows (the line on what is
 // played, the text, the marker, the progress line), a key press that stops it with nothing
-// left for the next program, every ending signal during playback and during --wav, and
-// suspending with Ctrl+Z.
+// left for the next program, every ending signal during playback and during --wav, a file-size
+// limit, and suspending with Ctrl+Z.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ending_signals.h"
 #include "process.h"
 #include "test_files.h"
 #include "voc_builder.h"
@@ -124,7 +125,7 @@ TEST_F(TerminalPlayback, AVeryLowRateIsQueuedAFewFramesAtATime) {
 }
 
 TEST_F(TerminalPlayback, EveryEndingSignalRestoresTheTerminalAndEndsByItself) {
-  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+  for (const int number : ending_signals()) {
     SCOPED_TRACE(strsignal(number));
     auto player = start_long();
     player->signal(number);
@@ -168,7 +169,7 @@ class WavSignals : public TempDirTest {
 };
 
 TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
-  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+  for (const int number : ending_signals()) {
     SCOPED_TRACE(strsignal(number));
     // The input comes from a FIFO that is kept open, so the conversion waits half-way.
     const fs::path fifo = dir_ / "in.fifo";
@@ -197,6 +198,37 @@ TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
     EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
     writer.close();
     fs::remove(fifo);
+  }
+}
+
+TEST_F(WavSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+  const fs::path fifo = dir_ / "in.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProcessSetup setup;
+  setup.ignored_signals = {SIGHUP, SIGUSR1};
+  Process converter(dir_, {VPLAY_PATH, "--wav", (dir_ / "out.wav").string(), fifo.string()}, setup);
+  EXPECT_TRUE(wait_for([&] { return converter.waiting_in().find("partner") != std::string::npos; }))
+      << converter.waiting_in();
+  converter.signal(SIGHUP);
+  converter.signal(SIGUSR1);
+  converter.signal(SIGTERM);
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
+}
+
+TEST_F(WavSignals, AFileSizeLimitIsSaidAndEndsBySigxfsz) {
+  const fs::path input = dir_ / "in.voc";
+  ASSERT_TRUE(VocBuilder().sound(156, 0, Bytes(1 << 20, 0x80)).save(input.string()));
+  const fs::path out = dir_ / "out.wav";
+  ProcessSetup setup;
+  setup.file_size_limit = 64 * 1024;
+  const Outcome outcome =
+      Process(dir_, {VPLAY_PATH, "--wav", out.string(), input.string()}, setup).wait();
+  EXPECT_EQ(outcome.signal, SIGXFSZ);
+  EXPECT_EQ(outcome.err, "vplay: " + out.string() + ": larger than the file size limit allows\n");
+  EXPECT_FALSE(fs::exists(out));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".vplay-", 0), 0u) << entry.path();
   }
 }
 

@@ -69,6 +69,9 @@ class VplayProgram : public TempDirTest {
 struct FfmpegCase {
   const char* name;
   VocBuilder voc;
+  // The WAV's sample form: 8-bit PCM of one format stays 8-bit, everything else is 16-bit.
+  const char* ffmpeg_format = "s16le";
+  unsigned bits = 16;
 };
 
 TEST_F(VplayProgram, WavOutputMatchesFfmpegSampleForSample) {
@@ -77,13 +80,14 @@ TEST_F(VplayProgram, WavOutputMatchesFfmpegSampleForSample) {
   }
   const auto stereo16 = samples::encode(Codec::pcm_s16, tone(3000, 2));
   const std::vector<FfmpegCase> cases = {
-      {"pcm8", VocBuilder().sound(166, 0, every_byte()).continuation(every_byte())},
+      {"pcm8", VocBuilder().sound(166, 0, every_byte()).continuation(every_byte()), "u8", 8},
       {"pcm16",
        VocBuilder().sound_new(22050, 16, 1, 4, samples::encode(Codec::pcm_s16, tone(4000, 1)))},
       {"alaw", VocBuilder().sound_new(8000, 8, 1, 6, every_byte())},
       {"mulaw", VocBuilder().sound_new(8000, 8, 1, 7, every_byte())},
       {"stereo_new_format", VocBuilder().sound_new(44100, 16, 2, 4, stereo16)},
-      {"stereo_extended", VocBuilder().extended(65536 - 5804, 0, 1).sound(0, 0, every_byte())},
+      {"stereo_extended", VocBuilder().extended(65536 - 5804, 0, 1).sound(0, 0, every_byte()), "u8",
+       8},
   };
   for (const FfmpegCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,13 +95,14 @@ TEST_F(VplayProgram, WavOutputMatchesFfmpegSampleForSample) {
     const fs::path wav = dir_ / (std::string(c.name) + ".wav");
     const fs::path raw = dir_ / (std::string(c.name) + ".raw");
     ASSERT_EQ(run({"--wav", wav.string(), voc.string()}).exit_status, 0);
-    const std::string ffmpeg =
-        "ffmpeg -v error -i '" + voc.string() + "' -f s16le - > '" + raw.string() + "'";
+    const std::string ffmpeg = "ffmpeg -v error -i '" + voc.string() + "' -f " + c.ffmpeg_format +
+                               " - > '" + raw.string() + "'";
     ASSERT_EQ(std::system(ffmpeg.c_str()), 0);
     const std::string ours = read_file(wav);
     const std::string theirs = read_file(raw);
     ASSERT_GT(ours.size(), 44u);
     EXPECT_EQ(ours.substr(0, 4), "RIFF");
+    EXPECT_EQ(static_cast<unsigned>(ours[34]), c.bits);
     EXPECT_EQ(ours.size() - 44, theirs.size());
     EXPECT_TRUE(ours.substr(44) == theirs) << "the samples differ";
   }
@@ -129,9 +134,11 @@ TEST_F(VplayProgram, ExitStatusesAndMessages) {
   EXPECT_EQ(unknown.exit_status, 1);
   EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')), "vplay: unknown option -x");
   EXPECT_NE(unknown.err.find("usage: vplay"), std::string::npos);
-  const Outcome help = run({"--help"});
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("usage: vplay [-q] FILE... [/Q]"), std::string::npos);
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"--help", "/Q"}}) {
+    const Outcome help = run(args);
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_NE(help.out.find("usage: vplay [-q] FILE... [/Q]"), std::string::npos);
+  }
   const Outcome bad = run({not_voice.string(), "/q"});
   EXPECT_EQ(bad.exit_status, 2);
   EXPECT_EQ(bad.err, "vplay: " + not_voice.string() + ": not a voice file\n");
@@ -186,7 +193,8 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
             "block, then a marker, then a chord.\"\n"
             "        94  4 marker                2  marker 1\n"
             "       100  1 sound             16668  11111 Hz, mono, 8-bit PCM, 1.500 s\n"
-            "total 0:01.5\n");
+            "total 0:01.5\n"
+            "as WAV: 8-bit PCM, 11111 Hz, mono\n");
   const Outcome all = run(
       {"-i", SAMPLES_DIR "/REPEAT.VOC", SAMPLES_DIR "/STEREO.VOC", SAMPLES_DIR "/ARPEG16A.VOC"});
   EXPECT_EQ(all.exit_status, 0);
@@ -195,7 +203,7 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
         "  3 silence               3  silence, 11111 Hz, mono, 0.150 s\n",
         "  7 repeat end            0  \n", "total 0:01.2\n",
         "  8 extended              4  11035 Hz, stereo, 8-bit PCM for the next sound block\n",
-        "version 1.20", "22050 Hz, mono, 16-bit ADPCM"}) {
+        "version 1.20", "22050 Hz, mono, 16-bit ADPCM", "as WAV: 16-bit PCM, 22050 Hz, mono\n"}) {
     EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
   }
   const fs::path odd = save("odd.voc", VocBuilder(samples::HeaderFields{0x0105, 26, 0})
@@ -209,6 +217,41 @@ TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {
   EXPECT_NE(faults.out.find("        26  42 unknown              3  skipped\n"), std::string::npos)
       << faults.out;
   EXPECT_EQ(faults.err, "vplay: " + odd.string() + ": unknown codec 9 in the block at byte 33\n");
+}
+
+TEST_F(VplayProgram, InfoKeepsEachBlockOnOneLineAndRoundsTheTotal) {
+  // 19444 frames at 11111 Hz: 1.74998 s, listed as 1.750 s.
+  const fs::path voc = save(
+      "text\n\x9b"
+      "2J.voc",
+      VocBuilder().text("two\nlines\t\x1b[2J \\ \"quoted\"").sound(166, 0, Bytes(19444, 0x80)));
+  const Outcome outcome = run({"--info", voc.string()});
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind((dir_ / "text\\n\\x9b2J.voc:\n").string(), 0), 0u) << outcome.out;
+  for (const char* line :
+       {"  5 text                 26  \"two\\nlines\\t\\x1b[2J \\\\ \\\"quoted\\\"\"\n",
+        "  11111 Hz, mono, 8-bit PCM, 1.750 s\n", "total 0:01.8\n"}) {
+    EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+  }
+}
+
+TEST_F(VplayProgram, AudioTooLongForWavIsRefusedBeforeAnythingIsWritten) {
+  // 65535 times 128 Ki frames of 8-bit PCM: 8 GiB of audio in its 8-bit WAV.
+  const fs::path voc =
+      save("long.voc",
+           VocBuilder().repeat_start(65534).sound(156, 0, Bytes(128 * 1024, 0x90)).repeat_end());
+  const fs::path wav = dir_ / "out.wav";
+  ProcessSetup setup;
+  setup.file_size_limit = 1 << 20;  // writing first would end by SIGXFSZ
+  const Outcome outcome =
+      Process(dir_, {VPLAY_PATH, "--wav", wav.string(), voc.string()}, setup).wait();
+  EXPECT_EQ(outcome.exit_status, 4);
+  EXPECT_EQ(outcome.err.rfind("vplay: " + wav.string() + ": too long for a WAV file: ", 0), 0u)
+      << outcome.err;
+  // Counted as the 8-bit WAV it would be.
+  EXPECT_NE(outcome.err.find(": 8.00 GiB of audio, 4 GiB at most\n"), std::string::npos)
+      << outcome.err;
+  EXPECT_FALSE(fs::exists(wav));
 }
 
 TEST_F(VplayProgram, DiskDriverGetsTheDecodedSamplesThenSilence) {

@@ -2,6 +2,7 @@
 // a new file gets (a stream's header sized from the scan), keeps its kind, mode and links, and
 // the input and failures leave everything as it was.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,38 @@ void write_text(const fs::path& path, const std::string& text, mode_t mode) {
   chmod(path.c_str(), mode);
 }
 
+// A tmpfs of `size` mounted at `path` while it lives (as root, where mounting is allowed).
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& path, const std::string& size) : path_(path) {
+    fs::create_directory(path);
+    const std::string options = "size=" + size + ",mode=0755";
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    error_ = mounted_ ? "" : std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) {
+      umount2(path_.c_str(), MNT_DETACH);
+    }
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+  void empty() const {
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      chmod(entry.path().c_str(), 0755);
+      fs::remove_all(entry.path());
+    }
+  }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
 class WavTargets : public TempDirTest {
  protected:
   void SetUp() override {
@@ -56,9 +91,33 @@ class WavTargets : public TempDirTest {
     new_file_mode_ = 0666 & ~mask;
   }
 
-  Outcome run(std::vector<std::string> args, ProcessSetup setup = {}) {
-    args.insert(args.begin(), VPLAY_PATH);
+  Outcome run(std::vector<std::string> args, ProcessSetup setup = {},
+              const fs::path& program = VPLAY_PATH) {
+    args.insert(args.begin(), program.string());
     return Process(dir_, args, setup).wait();
+  }
+
+  // As root: the program copied into the test's folder, for `nobody` to run (the build tree
+  // may sit below a folder only its owner can enter); the reason when `nobody` cannot reach
+  // the test's folder either.
+  std::string copy_for_nobody(fs::path& program) {
+    chmod(dir_.c_str(), 0755);
+    const fs::path bin = dir_ / "bin";
+    fs::create_directory(bin);
+    program = bin / "vplay";
+    fs::copy_file(VPLAY_PATH, program);
+    chmod(bin.c_str(), 0755);
+    const pid_t child = fork();
+    if (child == 0) {
+      _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 && access(program.c_str(), X_OK) == 0 ? 0
+                                                                                               : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? ""
+               : "nobody cannot reach " + dir_.string() +
+                     " (set TMPDIR to a folder others may enter)";
   }
 
   void expect_no_temporary_files(const fs::path& dir) {
@@ -205,8 +264,12 @@ TEST_F(WavTargets, FailuresLeaveTheOldFileWhole) {
 TEST_F(WavTargets, UnwritableDirectory) {
   // Run as an ordinary user, for whom the directory's mode counts.
   ProcessSetup setup;
+  fs::path program = VPLAY_PATH;
   if (geteuid() == 0) {
     setup.user = kNobody;
+    if (const std::string reason = copy_for_nobody(program); !reason.empty()) {
+      GTEST_SKIP() << reason;
+    }
   }
   const fs::path locked = dir_ / "locked";
   const fs::path scratch = dir_ / "scratch";
@@ -217,23 +280,90 @@ TEST_F(WavTargets, UnwritableDirectory) {
   chmod(locked.c_str(), 0555);
   chmod(scratch.c_str(), 0777);
   setup.env["TMPDIR"] = scratch.string();
-  Outcome outcome = run({"--wav", (locked / "new.wav").string(), input_.string()}, setup);
+  Outcome outcome = run({"--wav", (locked / "new.wav").string(), input_.string()}, setup, program);
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err, "vplay: " + (locked / "new.wav").string() + ": Permission denied\n");
   // A file the user may not write stays as it is, in any directory.
   write_text(scratch / "read-only.wav", "old", 0444);
-  outcome = run({"--wav", (scratch / "read-only.wav").string(), input_.string()}, setup);
+  outcome = run({"--wav", (scratch / "read-only.wav").string(), input_.string()}, setup, program);
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err,
             "vplay: " + (scratch / "read-only.wav").string() + ": Permission denied\n");
   EXPECT_EQ(read_file(scratch / "read-only.wav"), "old");
   // A file there that may be written is filled in place.
-  outcome = run({"--wav", (locked / "open.wav").string(), input_.string()}, setup);
+  outcome = run({"--wav", (locked / "open.wav").string(), input_.string()}, setup, program);
   EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
   EXPECT_EQ(read_file(locked / "open.wav"), reference_);
   expect_no_temporary_files(locked);
   expect_no_temporary_files(scratch);
   chmod(locked.c_str(), 0755);
+}
+
+TEST_F(WavTargets, AFullDiskLeavesAFilledTargetWhole) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  }
+  fs::path program;
+  const std::string nobody_cannot_run = copy_for_nobody(program);
+  const fs::path small = dir_ / "small";
+  const SmallDisk disk(small, "1m");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "no tmpfs may be mounted here: " << disk.error();
+  }
+  // 600 KiB of 16-bit samples: a WAV of that size whatever form it keeps.
+  const fs::path big = dir_ / "big.voc";
+  ASSERT_TRUE(VocBuilder().sound_new(22050, 16, 1, 4, Bytes(600 * 1024, 0x11)).save(big.string()));
+  const std::string old_data(100 * 1024, 'o');
+  const fs::path scratch = dir_ / "scratch";
+  fs::create_directory(scratch);
+  chmod(scratch.c_str(), 0777);
+  struct Row {
+    std::string name;
+    std::function<fs::path()> make;  // fills the disk; returns the target
+    bool as_nobody;
+  };
+  const std::vector<Row> rows = {
+      // The temporary file beside the target leaves too little room for the copy.
+      {"hard_link",
+       [&] {
+         write_text(small / "first.wav", old_data, 0644);
+         fs::create_hard_link(small / "first.wav", small / "second.wav");
+         return small / "first.wav";
+       },
+       false},
+      // The temporary file is elsewhere; the disk is nearly full of other data.
+      {"file_in_an_unwritable_folder",
+       [&] {
+         write_text(small / "filler", std::string(500 * 1024, 'f'), 0644);
+         fs::create_directory(small / "locked");
+         write_text(small / "locked" / "open.wav", old_data, 0666);
+         chmod((small / "locked").c_str(), 0555);
+         return small / "locked" / "open.wav";
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.as_nobody && !nobody_cannot_run.empty()) {
+      GTEST_SKIP() << nobody_cannot_run;
+    }
+    const fs::path target = row.make();
+    ProcessSetup setup;
+    setup.env["TMPDIR"] = scratch.string();
+    if (row.as_nobody) {
+      setup.user = kNobody;
+    }
+    const Outcome outcome = run({"--wav", target.string(), big.string()}, setup, program);
+    EXPECT_EQ(outcome.exit_status, 4);
+    EXPECT_EQ(outcome.err, "vplay: " + target.string() + ": No space left on device\n");
+    EXPECT_TRUE(read_file(target) == old_data) << read_file(target).size() << " bytes";
+    if (fs::exists(small / "second.wav")) {
+      EXPECT_EQ(status_of(small / "second.wav").st_ino, status_of(target).st_ino);
+    }
+    expect_no_temporary_files(target.parent_path());
+    expect_no_temporary_files(scratch);
+    disk.empty();
+  }
 }
 
 }  // namespace

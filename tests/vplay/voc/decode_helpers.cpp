@@ -8,7 +8,7 @@ namespace {
 
 class Recorder final : public voc::DecodeListener {
  public:
-  explicit Recorder(Decoded& out) : out_(out) {}
+  Recorder(Decoded& out, bool shows_blocks) : out_(out), shows_blocks_(shows_blocks) {}
   void on_text(std::string_view piece, bool last) override {
     text_ += piece;
     if (last) {
@@ -18,18 +18,24 @@ class Recorder final : public voc::DecodeListener {
   }
   void on_marker(std::uint16_t value) override { out_.markers.push_back(value); }
   void on_warning(const voc::Fault& warning) override { out_.warnings.push_back(warning.code); }
+  bool shows_blocks() const override { return shows_blocks_; }
 
  private:
   Decoded& out_;
+  bool shows_blocks_;
   std::string text_;
 };
 
 }  // namespace
 
 Decoded decode_all(const samples::Bytes& file, DecodeSetup setup) {
-  Decoded out;
-  Recorder recorder(out);
   voc::MemoryReader reader(file, setup.seekable);
+  return decode_all(reader, setup);
+}
+
+Decoded decode_all(voc::ByteReader& reader, DecodeSetup setup) {
+  Decoded out;
+  Recorder recorder(out, setup.shows_blocks);
   voc::Decoder decoder(reader, {setup.loop_endless}, &recorder);
   if ((out.error = decoder.open())) {
     return out;
@@ -52,6 +58,29 @@ Decoded decode_all(const samples::Bytes& file, DecodeSetup setup) {
   }
   out.error = decoder.error();
   return out;
+}
+
+std::size_t FakeReader::read(std::uint8_t* dst, std::size_t n) {
+  if (position_ >= shrink_at_) {
+    length_ = std::min(length_, shrunk_length_);
+  }
+  const std::size_t count = position_ < length_ ? std::min(n, length_ - position_) : 0;
+  std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(position_), count, dst);
+  position_ += count;
+  return count;
+}
+
+bool FakeReader::seek(std::uint64_t offset) {
+  position_ = static_cast<std::size_t>(offset);  // past the end too, as a file allows
+  return true;
+}
+
+bool FakeReader::stop_requested() const {
+  if (asks_left_ == 0) {
+    return true;
+  }
+  --asks_left_;
+  return false;
 }
 
 }  // namespace vplay::testing

@@ -1,298 +1,45 @@
-// The decoder against fixtures built in code: every block type and codec, repeats, format
-// changes, header and block faults. Each row is decoded in chunks of 1, 7 and 4096 frames.
-#include <gtest/gtest.h>
-
-#include "decode_helpers.h"
-#include "voc/decoder.h"
-#include "voc_builder.h"
+// The decoder: the table's test, the rows on headers and block errors, and the faults around
+// the table: messages naming the block, read faults, a stop request, a file cut while read.
+#include "decoder_table.h"
 
 namespace vplay::testing {
 namespace {
 
 using samples::Bytes;
 using samples::HeaderFields;
-using samples::VocBuilder;
 using voc::FaultCode;
 
-constexpr std::uint8_t kTc10kHz = 156;  // 1000000 / (256 - 156)
-
-struct ExpectedRun {
-  std::uint32_t rate_hz;
-  unsigned channels;
-  std::size_t frames;
-  std::vector<std::int16_t> samples = {};  // checked when given
-};
-
-struct Case {
-  std::string name;
-  Bytes file;
-  std::vector<ExpectedRun> runs;
-  voc::Fault error = {};
-  std::vector<FaultCode> warnings = {};
-  std::vector<std::string> texts = {};
-  std::vector<std::uint16_t> markers = {};
-  DecodeSetup setup = {};
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
+Decoded expected_of(const Case& c) {
+  Decoded expected{c.error, {}, c.warnings, c.texts, c.markers};
+  for (const ExpectedRun& run : c.runs) {
+    expected.runs.push_back({{run.rate_hz, run.channels}, run.samples});
+  }
+  return expected;
 }
 
-Bytes bytes(std::initializer_list<int> values) {
-  return Bytes(values.begin(), values.end());
-}
-
-VocBuilder voc(HeaderFields header = {}) {
-  return VocBuilder(header);
-}
-
-HeaderFields header_with(std::uint16_t version, std::uint16_t data_offset,
-                         std::optional<std::uint16_t> check = std::nullopt) {
-  return HeaderFields{version, data_offset, check};
-}
-
-Bytes pcm8_once() {
-  return voc().sound(kTc10kHz, 0, bytes({0x80, 0x81})).bytes();
-}
-
-std::vector<Case> block_cases() {
-  return {
-      {"pcm8_samples_become_signed_16_bit",
-       voc().sound(kTc10kHz, 0, bytes({0x00, 0x80, 0xFF})).terminator().bytes(),
-       {{10000, 1, 3, {-32768, 0, 32512}}}},
-      {"time_constant_0_is_3906_hz", voc().sound(0, 0, bytes({0x80})).bytes(), {{3906, 1, 1}}},
-      {"pcm16_in_new_format_block_stereo_odd_byte_dropped",
-       voc()
-           .sound_new(44100, 16, 2, 4,
-                      bytes({0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0x34, 0x12, 0x77}))
-           .bytes(),
-       {{44100, 2, 2, {1, -1, -32768, 0x1234}}}},
-      {"pcm16_accepted_in_sound_block",
-       voc().sound(kTc10kHz, 4, bytes({0x00, 0x01})).bytes(),
-       {{10000, 1, 1, {256}}}},
-      {"alaw_expands_by_g711",
-       voc().sound_new(8000, 8, 1, 6, bytes({0xD5, 0x55, 0xAA})).bytes(),
-       {{8000, 1, 3, {8, -8, 32256}}}},
-      {"mulaw_expands_by_g711",
-       voc().sound_new(8000, 8, 1, 7, bytes({0xFF, 0x00, 0x80})).bytes(),
-       {{8000, 1, 3, {0, -32124, 32124}}}},
-      {"silence_has_p_plus_1_periods_at_its_own_rate",
-       voc().sound(kTc10kHz, 0, bytes({0x90})).silence(4, 206).bytes(),
-       {{10000, 1, 1, {0x10 * 256}}, {20000, 1, 5, {0, 0, 0, 0, 0}}}},
-      {"silence_takes_channels_of_latest_sound",
-       voc().sound_new(8000, 8, 2, 0, bytes({0x81, 0x81})).silence(1, 131).bytes(),
-       {{8000, 2, 3, {256, 256, 0, 0, 0, 0}}}},
-      {"silence_before_any_sound_is_mono", voc().silence(2, kTc10kHz).bytes(), {{10000, 1, 3}}},
-      {"marker_and_text_reported_in_order",
-       voc().marker(7).text("hello").sound(kTc10kHz, 0, bytes({0x80})).marker(0xFFFE).bytes(),
-       {{10000, 1, 1}},
-       {},
-       {},
-       {"hello"},
-       {7, 0xFFFE}},
-      {"text_without_nul_and_text_longer_than_a_piece",
-       voc()
-           .block(5, Bytes(600, 'x'))
-           .block(5, bytes({'a', 'b'}))
-           .sound(0, 0, bytes({0x80}))
-           .bytes(),
-       {{3906, 1, 1}},
-       {},
-       {},
-       {std::string(600, 'x'), "ab"}},
-      {"text_stops_at_its_nul",
-       voc().block(5, bytes({'h', 'i', 0, 'z', 'z'})).sound(0, 0, bytes({0x80})).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {},
-       {"hi"}},
-      {"extended_block_sets_stereo_rate_and_codec_of_next_sound",
-       voc()
-           .extended(65536 - 1000, 0, 1)
-           .sound(0x12, 0x55, bytes({0x80, 0x81, 0x82, 0x83}))
-           .bytes(),
-       {{128000, 2, 2, {0, 256, 512, 768}}}},
-      {"extended_block_applies_to_one_sound_block_only",
-       voc()
-           .extended(65536 - 1000, 0, 0)
-           .sound(0, 0, bytes({0x80}))
-           .sound(kTc10kHz, 0, bytes({0x80}))
-           .bytes(),
-       {{256000, 1, 1}, {10000, 1, 1}}},
-      {"rate_and_channel_changes_start_new_runs",
-       voc()
-           .sound(kTc10kHz, 0, bytes({0x80, 0x80}))
-           .sound_new(22050, 8, 2, 0, bytes({0x80, 0x80}))
-           .sound(kTc10kHz, 0, bytes({0x80}))
-           .bytes(),
-       {{10000, 1, 2}, {22050, 2, 1}, {10000, 1, 1}}},
-      {"continuation_uses_format_of_last_sound_block",
-       voc()
-           .sound_new(8000, 8, 2, 0, bytes({0x80, 0x80}))
-           .marker(1)
-           .continuation(bytes({0x81, 0x82}))
-           .bytes(),
-       {{8000, 2, 2, {0, 0, 256, 512}}},
-       {},
-       {},
-       {},
-       {1}},
-      {"empty_sound_block_still_sets_format",
-       voc().sound_new(8000, 8, 2, 0, {}).continuation(bytes({0x80, 0x81})).bytes(),
-       {{8000, 2, 1, {0, 256}}}},
-      {"continuation_before_sound_skipped_with_warning",
-       voc().continuation(bytes({0x10})).sound(0, 0, bytes({0x80})).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {FaultCode::continuation_without_sound}},
-      {"stereo_odd_sample_count_drops_last_half_frame",
-       voc().sound_new(8000, 8, 2, 0, bytes({0x80, 0x81, 0x82, 0x83, 0x84})).bytes(),
-       {{8000, 2, 2, {0, 256, 512, 768}}}},
-      {"unknown_block_type_skipped_by_length",
-       voc().block(0x42, bytes({1, 2, 3})).sound(0, 0, bytes({0x80})).bytes(),
-       {{3906, 1, 1}}},
-      {"bytes_after_terminator_ignored",
-       voc().sound(0, 0, bytes({0x80})).terminator().raw(bytes({1, 0xFF, 0xFF, 0xFF, 9})).bytes(),
-       {{3906, 1, 1}}},
-      {"zero_length_sound_block_skipped_with_warning",
-       voc().block(1, {}).sound(0, 0, bytes({0x80})).block(7, {}).block(5, {}).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {FaultCode::short_block},
-       {""}},
-      {"truncated_block_plays_what_is_there",
-       voc().block(1, bytes({kTc10kHz, 0, 0x81, 0x82}), 100).bytes(),
-       {{10000, 1, 2, {256, 512}}},
-       {},
-       {FaultCode::truncated_block}},
-      {"truncated_block_header_ends_the_file",
-       voc().sound(0, 0, bytes({0x80})).raw(bytes({1, 5})).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {FaultCode::truncated_block}},
-      {"truncated_text_block_still_reported",
-       voc().sound(0, 0, bytes({0x80})).block(5, bytes({'a', 'b'}), 10).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {FaultCode::truncated_block},
-       {"ab"}},
-  };
-}
-
-std::vector<Case> codec_cases() {
-  return {
-      // S = 128, T = 1; 0x3B: +3 (S 131), -3 (S 128); 0x77: +7 (T 2), +15 (T 4); 0x70: +30
-      // (T 8), +4 (M 0: T 4); 0xF0: -30 (T 8), +4 (T 4).
-      {"adpcm4_by_the_rules",
-       voc().sound(kTc10kHz, 1, bytes({0x80, 0x3B, 0x77, 0x70, 0xF0})).bytes(),
-       {{10000, 1, 9, {0, 768, 0, 1792, 5632, 13312, 14336, 6656, 7680}}}},
-      {"adpcm4_clamps_at_255",
-       voc().sound(kTc10kHz, 1, bytes({0xF0, 0x77})).bytes(),
-       {{10000, 1, 3, {28672, 30464, 32512}}}},
-      // 0x6D: +3 (T 2), +7 (T 4), third code +6 (T stays); 0x9E: -2 (M 0: T 2), -7 (T 4), -2 (T 2).
-      {"adpcm3_by_the_rules",
-       voc().sound(kTc10kHz, 2, bytes({0x80, 0x6D, 0x9E})).bytes(),
-       {{10000, 1, 7, {0, 768, 2560, 4096, 3584, 1792, 1280}}}},
-      // From S 0: steps 1, 2, 4, 8, 16, 32 (the top), then M = 0 halves them back to 1, and a
-      // step of 1 halved stays 1 with a delta of 0.
-      {"adpcm2_by_the_rules",
-       voc().sound(kTc10kHz, 3, bytes({0x00, 0x55, 0x55, 0x00, 0xAA})).bytes(),
-       {{10000,
-         1,
-         17,
-         {-32768, -32512, -31744, -30208, -27136, -20992, -8704, 3584, 15872, 19968, 22016, 23040,
-          23552, 23296, 23296, 23296, 23296}}}},
-      {"adpcm_continuation_carries_sample_and_step",
-       voc().sound(kTc10kHz, 1, bytes({0x80, 0x77})).continuation(bytes({0x70})).bytes(),
-       {{10000, 1, 5, {0, 1792, 5632, 13312, 14336}}}},
-      {"adpcm_new_sound_block_starts_from_its_reference",
-       voc()
-           .sound(kTc10kHz, 1, bytes({0x80, 0x77}))
-           .sound(kTc10kHz, 1, bytes({0x80, 0x3B}))
-           .bytes(),
-       {{10000, 1, 6, {0, 1792, 5632, 0, 768, 0}}}},
-      {"adpcm_in_new_format_block_has_reference",
-       voc().sound_new(8000, 4, 1, 1, bytes({0x80, 0x3B})).bytes(),
-       {{8000, 1, 3, {0, 768, 0}}}},
-      {"adpcm_stereo_alternates_from_one_decoder",
-       voc().sound_new(8000, 4, 2, 1, bytes({0x80, 0x3B, 0x77})).bytes(),
-       {{8000, 2, 2, {0, 768, 0, 1792}}}},
-      // P 0, Q 511: nibble 7 gives 958 (Q 1225), 0 gives 1103 (Q 1100), F gives -968 (Q 2638),
-      // 8 gives -1290 (the decay of a negative sample shifts arithmetically).
-      {"adpcm16_by_the_rules",
-       voc().sound_new(22050, 4, 1, 0x0200, bytes({0x70, 0xF8})).bytes(),
-       {{22050, 1, 4, {958, 1103, -968, -1290}}}},
-      {"adpcm16_stereo_keeps_a_state_per_channel",
-       voc().sound_new(22050, 4, 2, 0x0200, bytes({0x7F, 0x08})).bytes(),
-       {{22050, 2, 2, {958, -958, 1103, -1104}}}},
-      {"adpcm16_continuation_carries_state",
-       voc().sound_new(22050, 4, 1, 0x0200, bytes({0x70})).continuation(bytes({0xF8})).bytes(),
-       {{22050, 1, 4, {958, 1103, -968, -1290}}}},
-  };
-}
-
-std::vector<Case> repeat_cases() {
-  const Bytes looped_twice = voc()
-                                 .repeat_start(2)
-                                 .sound(kTc10kHz, 0, bytes({0x81}))
-                                 .repeat_end()
-                                 .sound(kTc10kHz, 0, bytes({0x82}))
-                                 .bytes();
-  const Bytes endless =
-      voc().repeat_start(0xFFFF).sound(kTc10kHz, 0, bytes({0x81})).repeat_end().bytes();
-  return {
-      {"repeat_plays_body_count_plus_one_times",
-       looped_twice,
-       {{10000, 1, 4, {256, 256, 256, 512}}}},
-      {"repeat_with_rate_change_inside",
-       voc()
-           .repeat_start(1)
-           .sound(kTc10kHz, 0, bytes({0x80}))
-           .sound(0, 0, bytes({0x80}))
-           .repeat_end()
-           .bytes(),
-       {{10000, 1, 1}, {3906, 1, 1}, {10000, 1, 1}, {3906, 1, 1}}},
-      {"endless_repeat_once_when_nothing_can_stop_it", endless, {{10000, 1, 1}}},
-      {"endless_repeat_loops_until_the_reader_stops",
-       endless,
-       {{10000, 1, 1000}},
-       {},
-       {},
-       {},
-       {},
-       {.loop_endless = true, .max_frames = 1000}},
-      {"endless_repeat_of_nothing_ends",
-       voc().repeat_start(0xFFFF).marker(3).repeat_end().sound(0, 0, bytes({0x80})).bytes(),
-       {{3906, 1, 1}},
-       {},
-       {},
-       {},
-       {3},
-       {.loop_endless = true}},
-      {"repeat_end_without_start_ignored",
-       voc().repeat_end().sound(0, 0, bytes({0x80})).repeat_end().bytes(),
-       {{3906, 1, 1}}},
-      {"repeat_left_open_ends_at_end_of_file",
-       voc().repeat_start(5).sound(0, 0, bytes({0x80})).bytes(),
-       {{3906, 1, 1}}},
-      {"nested_repeat_is_an_error_after_what_came_before",
-       voc()
-           .repeat_start(1)
-           .sound(0, 0, bytes({0x80}))
-           .repeat_start(1)
-           .sound(0, 0, bytes({0x80}))
-           .bytes(),
-       {{3906, 1, 1}},
-       {FaultCode::nested_repeat}},
-      {"repeat_on_unseekable_input_plays_once",
-       looped_twice,
-       {{10000, 1, 2, {256, 512}}},
-       {},
-       {FaultCode::repeat_not_seekable},
-       {},
-       {},
-       {.seekable = false}},
-  };
+TEST_P(DecoderTable, DecodesAsExpected) {
+  const Case& c = GetParam();
+  const Decoded expected = expected_of(c);
+  for (const std::size_t chunk_frames : {1, 7, 4096}) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk_frames) + " frames");
+    DecodeSetup setup = c.setup;
+    setup.chunk_frames = chunk_frames;
+    Decoded actual = decode_all(c.file, setup);
+    ASSERT_EQ(actual.runs.size(), c.runs.size());
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(actual.runs[i].samples.size(), c.runs[i].frames * c.runs[i].channels)
+          << "run " << i;
+      if (c.runs[i].samples.empty()) {
+        actual.runs[i].samples.clear();  // only the count matters here
+      }
+    }
+    EXPECT_EQ(actual.runs, expected.runs);
+    EXPECT_EQ(actual.error.code, expected.error.code);
+    EXPECT_EQ(actual.error.value, expected.error.value);
+    EXPECT_EQ(actual.warnings, expected.warnings);
+    EXPECT_EQ(actual.texts, expected.texts);
+    EXPECT_EQ(actual.markers, expected.markers);
+  }
 }
 
 std::vector<Case> header_cases() {
@@ -389,57 +136,8 @@ std::vector<Case> error_cases() {
   };
 }
 
-std::vector<Case> all_cases() {
-  std::vector<Case> cases;
-  for (auto group : {block_cases(), codec_cases(), repeat_cases(), header_cases(), error_cases()}) {
-    cases.insert(cases.end(), group.begin(), group.end());
-  }
-  return cases;
-}
-
-Decoded expected_of(const Case& c) {
-  Decoded expected{c.error, {}, c.warnings, c.texts, c.markers};
-  for (const ExpectedRun& run : c.runs) {
-    expected.runs.push_back({{run.rate_hz, run.channels}, run.samples});
-  }
-  return expected;
-}
-
-class DecoderTable : public ::testing::TestWithParam<Case> {};
-
-TEST_P(DecoderTable, DecodesAsExpected) {
-  const Case& c = GetParam();
-  const Decoded expected = expected_of(c);
-  for (const std::size_t chunk_frames : {1, 7, 4096}) {
-    SCOPED_TRACE("chunks of " + std::to_string(chunk_frames) + " frames");
-    DecodeSetup setup = c.setup;
-    setup.chunk_frames = chunk_frames;
-    Decoded actual = decode_all(c.file, setup);
-    ASSERT_EQ(actual.runs.size(), c.runs.size());
-    for (std::size_t i = 0; i < c.runs.size(); ++i) {
-      EXPECT_EQ(actual.runs[i].samples.size(), c.runs[i].frames * c.runs[i].channels)
-          << "run " << i;
-      if (c.runs[i].samples.empty()) {
-        actual.runs[i].samples.clear();  // only the count matters here
-      }
-    }
-    EXPECT_EQ(actual.runs, expected.runs);
-    EXPECT_EQ(actual.error.code, expected.error.code);
-    EXPECT_EQ(actual.error.value, expected.error.value);
-    EXPECT_EQ(actual.warnings, expected.warnings);
-    EXPECT_EQ(actual.texts, expected.texts);
-    EXPECT_EQ(actual.markers, expected.markers);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Voc, DecoderTable, ::testing::ValuesIn(all_cases()),
-                         [](const auto& info) { return info.param.name; });
-
-}  // namespace
-}  // namespace vplay::testing
-
-namespace vplay::testing {
-namespace {
+INSTANTIATE_TEST_SUITE_P(Headers, DecoderTable, ::testing::ValuesIn(header_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Errors, DecoderTable, ::testing::ValuesIn(error_cases()), case_name);
 
 // Gives the first `good_bytes` of a file, then reports a read fault.
 class FailingReader final : public voc::ByteReader {
@@ -474,6 +172,8 @@ TEST(DecoderFaults, NameTheBlockAndTheValue) {
        "sample rate 4000000 Hz out of range (1 to 1000000) in the block at byte 26"},
       {voc().sound_new(8000, 8, 3, 0, bytes({0x80})).bytes(),
        "invalid channel count 3 in the block at byte 26"},
+      {voc().repeat_start(1).marker(1).repeat_start(1).bytes(),
+       "nested repeat in the block at byte 38"},
   };
   for (const auto& [file, message] : rows) {
     EXPECT_EQ(voc::describe(decode_all(file).error), message);
@@ -491,6 +191,30 @@ TEST(DecoderReadFault, EndsWithAReadErrorAfterWhatWasRead) {
   EXPECT_EQ(decoder.read(frames.data(), 256), 0u);
   EXPECT_EQ(decoder.error().code, FaultCode::read_failed);
   EXPECT_EQ(voc::describe(decoder.error()), "read error at byte 134");
+}
+
+TEST(DecoderStop, EndsBetweenBlocksWhenTheReaderAsksWithoutAnError) {
+  // A finite loop of text alone is walked pass after pass: the stop request ends it.
+  const Bytes file =
+      voc().repeat_start(65534).text("hi").repeat_end().sound(0, 0, bytes({0x80})).bytes();
+  FakeReader reader(file);
+  reader.stop_after(5);
+  const Decoded decoded = decode_all(reader);
+  EXPECT_TRUE(decoded.runs.empty());
+  EXPECT_LE(decoded.texts.size(), 5u);  // asked before each block
+  EXPECT_FALSE(decoded.error) << voc::describe(decoded.error);
+}
+
+TEST(DecoderShrink, AFileCutWhileReadIsTruncatedAndAnErrorWithoutPadding) {
+  // Larger than the decoder's buffer, so the cut comes between two reads.
+  const Bytes file = voc().sound(kTc10kHz, 0, Bytes(200000, 0x81)).bytes();
+  FakeReader reader(file);
+  reader.shrink(65536, 100000);
+  const Decoded decoded = decode_all(reader);
+  ASSERT_EQ(decoded.runs.size(), 1u);
+  EXPECT_EQ(decoded.runs[0].samples.size(), 100000u - 26 - 4 - 2);
+  EXPECT_EQ(decoded.warnings, std::vector{FaultCode::truncated_block});
+  EXPECT_EQ(voc::describe(decoded.error), "file got shorter while it was read");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The scan that gives the duration and first format before playback.
 #include <gtest/gtest.h>
 
+#include "decode_helpers.h"
 #include "voc/scan.h"
 #include "voc_builder.h"
 
@@ -106,6 +107,75 @@ TEST(Scan, LeavesTheReaderAtTheStart) {
   std::uint8_t first = 0;
   EXPECT_EQ(reader.read(&first, 1), 1u);
   EXPECT_EQ(first, 'C');
+}
+
+TEST(Scan, CountsTheFilesThatOnceHungItAtOnceAndExactly) {
+  // Each loop: 65535 passes of 128 frames at 10 kHz and 128 at 20 kHz, each half a frame at
+  // the first rate, 10 kHz.
+  const Bytes loops = samples::repeat_loops_voice_file(50000).bytes();
+  const std::uint64_t loop_count = (loops.size() - 26) / (6 + 256 * 7 + 4);
+  const auto looped = scan_of(loops);
+  ASSERT_TRUE(looped);
+  EXPECT_EQ(looped->frames_at_first_rate, loop_count * 65535 * (128 + 64));
+  const double seconds = loop_count * 65535 * (128 / 10000.0 + 128 / 20000.0);
+  EXPECT_NEAR(looped->seconds, seconds, seconds * 1e-12);
+  // 65535 passes of 281,483,567 frames at 1 MHz: times the rate, past 64 bits.
+  const auto overflow = scan_of(samples::overflow_voice_file().bytes());
+  ASSERT_TRUE(overflow);
+  EXPECT_EQ(overflow->frames_at_first_rate, 281483567ull * 65535);
+}
+
+// Records what a listing walk reports.
+class Recorder final : public voc::BlockObserver {
+ public:
+  void on_header(const voc::BlockWalker::Header&) override {}
+  void on_block(const voc::Block& block, std::uint64_t, std::string_view) override {
+    blocks.push_back(block.type);
+  }
+  void on_fault(const voc::Fault& fault) override { faults.push_back(fault); }
+  std::vector<std::uint8_t> blocks;
+  std::vector<voc::Fault> faults;
+};
+
+TEST(ListBlocks, ANestedRepeatIsTheErrorPlaybackGivesAndEndsTheWalk) {
+  const Bytes file = VocBuilder()
+                         .repeat_start(1)
+                         .sound(156, 0, Bytes(100, 0x80))
+                         .repeat_start(1)
+                         .sound(156, 0, Bytes(100, 0x80))
+                         .repeat_end()
+                         .bytes();
+  voc::MemoryReader reader(file);
+  Recorder recorder;
+  const auto summary = voc::list_blocks(reader, recorder);
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(recorder.blocks, (std::vector<std::uint8_t>{6, 1}));
+  ASSERT_EQ(recorder.faults.size(), 1u);
+  EXPECT_EQ(recorder.faults[0], decode_all(file).error);
+  EXPECT_DOUBLE_EQ(summary->seconds, 0.01);
+}
+
+TEST(ListBlocks, OnAnUnseekableInputARepeatPlaysOnceAsInPlayback) {
+  const Bytes file =
+      VocBuilder().repeat_start(3).sound(156, 0, Bytes(100, 0x80)).repeat_end().bytes();
+  voc::MemoryReader reader(file, false);
+  Recorder recorder;
+  const auto summary = voc::list_blocks(reader, recorder);
+  ASSERT_TRUE(summary);
+  EXPECT_DOUBLE_EQ(summary->seconds, 0.01);
+  EXPECT_EQ(recorder.faults, (std::vector{voc::Fault{voc::FaultCode::repeat_not_seekable}}));
+}
+
+TEST(Scan, StopsWhenTheReaderAsks) {
+  const Bytes file = VocBuilder().marker(1).marker(2).sound(156, 0, Bytes(10, 0x80)).bytes();
+  FakeReader reader(file);
+  reader.stop_after(2);
+  EXPECT_FALSE(voc::scan(reader, false));
+  Recorder recorder;
+  FakeReader listed(file);
+  listed.stop_after(2);
+  EXPECT_FALSE(voc::list_blocks(listed, recorder));
+  EXPECT_EQ(recorder.blocks.size(), 2u);
 }
 
 }  // namespace

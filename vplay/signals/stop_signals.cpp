@@ -1,26 +1,33 @@
-// termios key mode, key waits that sleep on the terminal and a signal pipe, and the signal
-// flags.
-#include "console/terminal.h"
+// The signal flags and the wake-up pipe the handlers write to.
+#include "signals/stop_signals.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
-namespace vplay::console {
+namespace vplay::signals {
 namespace {
-
-constexpr std::array kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
-// How long the rest of a key's sequence may take to follow its first byte.
-constexpr int kSequenceMs = 30;
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_suspends = 0;
 volatile std::sig_atomic_t g_continues = 0;
 int g_wake_pipe[2] = {-1, -1};
+
+// The asynchronous signals whose default action ends the process. The faults a program
+// causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are not among them:
+// nothing can carry on after one.
+std::vector<int> ending_signals() {
+  std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGTERM,
+                              SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2,   SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    numbers.push_back(number);
+  }
+  return numbers;
+}
 
 void wake() {
   const int saved = errno;
@@ -67,8 +74,13 @@ void StopSignals::install(bool job_control) {
   if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
   }
-  for (const int number : kEndingSignals) {
-    catch_signal(number, on_stop_signal);
+  for (const int number : ending_signals()) {
+    // A signal ignored from the start (as nohup ignores SIGHUP) stays ignored: it would not
+    // have ended the process.
+    struct sigaction inherited {};
+    if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+      catch_signal(number, on_stop_signal);
+    }
   }
   if (job_control) {
     catch_signal(SIGTSTP, on_suspend);
@@ -78,6 +90,10 @@ void StopSignals::install(bool job_control) {
 
 bool StopSignals::requested() {
   return g_stop_signal != 0;
+}
+
+int StopSignals::number() {
+  return g_stop_signal;
 }
 
 void StopSignals::reraise() {
@@ -115,66 +131,4 @@ void StopSignals::suspend_now() {
   catch_signal(SIGTSTP, on_suspend);
 }
 
-bool Terminal::keys_available() {
-  return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
-}
-
-bool Terminal::enter_key_mode() {
-  if (!keys_available()) {
-    return false;
-  }
-  if (key_mode_) {
-    // Back in the foreground: the shell may have reset the modes while the job was stopped.
-    return tcsetattr(STDIN_FILENO, TCSANOW, &raw_) == 0;
-  }
-  if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-    return false;
-  }
-  raw_ = saved_;
-  raw_.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  raw_.c_cc[VMIN] = 0;
-  raw_.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_) != 0) {
-    return false;
-  }
-  key_mode_ = true;
-  return true;
-}
-
-void Terminal::restore() {
-  if (key_mode_) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    key_mode_ = false;
-  }
-}
-
-bool Terminal::wait_key(int timeout_ms) {
-  std::array<pollfd, 2> fds{{{StopSignals::wake_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-  const nfds_t count = key_mode_ ? 2 : 1;
-  if (poll(fds.data(), count, timeout_ms) <= 0) {
-    return false;
-  }
-  if (fds[0].revents & POLLIN) {
-    StopSignals::take_wake();
-  }
-  if (!key_mode_ || fds[1].revents == 0) {
-    return false;
-  }
-  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    return true;  // the terminal went away: nobody is left to listen
-  }
-  swallow_key();
-  return true;
-}
-
-void Terminal::swallow_key() {
-  char bytes[64];
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  do {
-    while (read(STDIN_FILENO, bytes, sizeof bytes) > 0) {
-    }
-  } while (poll(&input, 1, kSequenceMs) > 0 && (input.revents & POLLIN));
-  tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-}  // namespace vplay::console
+}  // namespace vplay::signals

@@ -8,11 +8,12 @@
 
 #include "voc/scan.h"
 
-namespace vplay::console {
+namespace vplay::terminal {
 
 // "11111 Hz, mono": the rate and the channels.
 std::string stream_text(voc::StreamFormat format);
-// "1:05.3": minutes, seconds and tenths.
+// "1:05.3": minutes, seconds and tenths, rounded as the milliseconds a listing shows are
+// (1.74998 s, listed as 1.750 s, is 0:01.8).
 std::string format_duration(double seconds);
 // "NAME: 8-bit PCM, 11111 Hz, mono, 0:01.5" (or "endless"); without a summary (an input that
 // cannot be scanned) the rate and channels of the first frames (when known) and no duration.
@@ -20,7 +21,12 @@ std::string describe_playback(std::string_view name, const std::optional<voc::Su
                               voc::StreamFormat first_frames);
 // "0:00.7 / 0:01.5 [#####               ]"; a total of 0 draws no bar.
 std::string progress_line(double elapsed_seconds, double total_seconds, bool endless);
-// Text from a file, with control characters (escape sequences) replaced by '?'.
+// Text from a file, with control characters (escape sequences), C1 ones included, replaced by
+// '?'.
 std::string printable(std::string_view text);
+// Text from a file on one line: control characters (C1 ones included, byte by byte), the
+// backslash and the double quote written as C writes them in a string ("\n", "\x1b", "\x9b",
+// "\\", "\"").
+std::string escaped(std::string_view text);
 
-}  // namespace vplay::console
+}  // namespace vplay::terminal

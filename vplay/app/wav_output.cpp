@@ -1,0 +1,110 @@
+// Conversion to WAV, streaming chunk by chunk from the decoder into the output file.
+#include "app/wav_output.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/exit_status.h"
+#include "app/messages.h"
+#include "app/source.h"
+#include "output/output_file.h"
+#include "output/wav_writer.h"
+#include "signals/stop_signals.h"
+
+namespace vplay::app {
+namespace {
+
+using signals::StopSignals;
+
+// Ends the process by the stop signal, when one came.
+void stop_if_asked(output::OutputFile& file) {
+  if (StopSignals::requested()) {
+    file.abandon();
+    StopSignals::reraise();
+  }
+}
+
+// The reason a WAV file cannot hold the audio the scan counted, or "".
+std::string too_long_for_wav(const std::optional<voc::Summary>& summary) {
+  if (!summary || !summary->first_frames || !summary->frames_at_first_rate) {
+    return "";
+  }
+  const std::uint64_t bytes = output::wav_data_bytes(
+      *summary->first_frames, *summary->frames_at_first_rate, output::wav_form(summary));
+  if (bytes <= output::kMaxWavDataBytes) {
+    return "";
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "too long for a WAV file: %.2f GiB of audio, 4 GiB at most",
+                double(bytes) / (1ull << 30));
+  return text;
+}
+
+}  // namespace
+
+int write_wav(const Command& command) {
+  StopSignals::install(false);
+  const std::string& file = command.files.front();
+  Messages messages(file, command.quiet, false);
+  Source source(messages, false, 0);  // the WAV writer decodes into buffers of its own
+  output::OutputFile out({StopSignals::requested, StopSignals::wake_fd()});
+  // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
+  const auto failed = [&](int status, const std::string& path, const std::string& error) {
+    if (!error.empty()) {
+      messages.error_about(path, error);
+    }
+    stop_if_asked(out);
+    out.abandon();
+    return status;
+  };
+  if (const auto status = source.open(file)) {
+    return failed(*status, file, "");
+  }
+  std::string error;
+  if (!out.open(command.wav_path, source.reader().identity(), error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
+  }
+  // The scan tells a stream's header the frames at the first rate, and a file whether WAV can
+  // hold them at all, before anything is written.
+  if (const auto status = source.begin(true)) {
+    return failed(*status, file, "");
+  }
+  const bool stream = !out.can_rewrite_start();
+  const auto& summary = source.summary();
+  if (!stream && !(error = too_long_for_wav(summary)).empty()) {
+    return failed(kOutputNotWritten, command.wav_path, error);
+  }
+  const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
+  voc::Decoder& decoder = source.decoder();
+  const std::optional<voc::StreamFormat> first = decoder.next_format();
+  if (!first) {
+    messages.error(voc::describe(decoder.error()));
+    return failed(kBadFile, file, "");
+  }
+  output::WavWriter wav(out, *first, expected, output::wav_form(summary));
+  if (!wav.start(error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
+  }
+  // Frames past what a stream's header declares would be cut: decoding ends there.
+  for (bool ended = false; !ended && !wav.complete();) {
+    if (!wav.write_next(decoder, ended, error)) {
+      return failed(kOutputNotWritten, command.wav_path, error);
+    }
+    stop_if_asked(out);
+  }
+  stop_if_asked(out);
+  if (source.report_error()) {
+    if (stream && wav.flush(error)) {
+      out.commit(error);  // what came before the fault reaches the reader, not padded
+    }
+    return failed(kBadFile, file, "");
+  }
+  if (!wav.finish(error) || !out.commit(error)) {
+    return failed(kOutputNotWritten, command.wav_path, error);
+  }
+  // A signal held while the file was put in place ends the run now, the file whole.
+  stop_if_asked(out);
+  return kPlayed;
+}
+
+}  // namespace vplay::app

@@ -1,0 +1,138 @@
+// Formatting of the playback line, the progress line and file text.
+#include "terminal/lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vplay::terminal {
+namespace {
+
+constexpr int kBarWidth = 30;
+
+bool is_continuation(std::string_view text, std::size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// The bytes of the character at `at`: a whole UTF-8 sequence where one starts there, else the
+// one byte (plain ASCII, or a byte of another encoding).
+std::size_t character_length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0                 ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 1;
+  if (length == 1 || lead > 0xF4) {
+    return 1;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!is_continuation(text, at + k)) {
+      return 1;
+    }
+  }
+  return length;
+}
+
+// A C1 control (0x80 to 0x9F), which a terminal may take as the start of an escape sequence:
+// as a byte of its own, or as the UTF-8 of U+0080 to U+009F.
+bool is_c1_control(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (length == 1) {
+    return byte >= 0x80 && byte <= 0x9F;
+  }
+  return length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+}  // namespace
+
+std::string stream_text(voc::StreamFormat format) {
+  return std::to_string(format.rate_hz) + " Hz, " + (format.channels == 2 ? "stereo" : "mono");
+}
+
+std::string format_duration(double seconds) {
+  const long long milliseconds = std::llround(std::max(0.0, seconds) * 1000);
+  const long long tenths = (milliseconds + 50) / 100;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+std::string describe_playback(std::string_view name, const std::optional<voc::Summary>& summary,
+                              voc::StreamFormat first_frames) {
+  std::string line(name);
+  line += ": ";
+  if (summary && summary->first_sound) {
+    const voc::SoundFormat& format = *summary->first_sound;
+    line += std::string(voc::codec_name(format.codec)) + ", " + stream_text(format.stream) + ", ";
+  } else if (first_frames.rate_hz > 0) {
+    line += stream_text(first_frames) + ", ";
+  }
+  if (!summary) {
+    line += "duration unknown";
+  } else if (summary->endless) {
+    line += "endless";
+  } else {
+    line += format_duration(summary->seconds);
+  }
+  return printable(line);
+}
+
+std::string progress_line(double elapsed_seconds, double total_seconds, bool endless) {
+  std::string line = format_duration(elapsed_seconds);
+  if (endless) {
+    return line + " (endless)";
+  }
+  if (total_seconds <= 0) {
+    return line;
+  }
+  line += " / " + format_duration(total_seconds) + " [";
+  const double share = std::clamp(elapsed_seconds / total_seconds, 0.0, 1.0);
+  const int filled = static_cast<int>(share * kBarWidth + 0.5);
+  line += std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "]";
+  return line;
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = character_length(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool control = (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F;
+    if (control || is_c1_control(text, i, length)) {
+      out += '?';
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = character_length(text, i);
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\t' || c == '\r') {
+      out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+    } else if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F || is_c1_control(text, i, length)) {
+      for (std::size_t k = i; k < i + length; ++k) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[k]));
+        out += hex;
+      }
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace vplay::terminal
