@@ -78,6 +78,7 @@ const WriteCase kWriteCases[] = {
      "abcdef\x1b[1;3H\x1b[2@XY\x1b[1;8H\x1b[2P",
      {"abXYcde"},
      {0, 7}},
+    {"a selective erase keeps protected characters", "\x1b[1\"qP\x1b[0\"qQ\x1b[?2K", {"P"}, {0, 2}},
     {"the test pattern fills every cell", "\x1b#8", {repeated('E', 80), repeated('E', 80)}, {0, 0}},
     {"clearing sequences", "junk\x1b[2J\x1b[Hok", {"ok"}, {0, 2}},
     {"UTF-8 Latin and box drawing",
@@ -234,9 +235,10 @@ TEST(TextScreen, TheScreenSitsCentredWithBlackBarsAndTheCursorBlinks) {
   EXPECT_EQ(picture.at(3, kTopPx + 15), kDefaultBackground) << "a hidden cursor stays hidden";
 }
 
+// The reverse-screen mode too, which the terminal state forgets to report on a reset.
 TEST(TextScreen, ClearResetsTextColoursAndModes) {
   TextScreen screen(tiny_font());
-  screen.write(numbered_lines(30) + "\x1b[31;44mtext\x1b[?25l");
+  screen.write(numbered_lines(30) + "\x1b[31;44mtext\x1b[?25l\x1b[?5h");
   screen.clear();
   for (int row = 0; row < kRows; ++row) {
     EXPECT_EQ(screen.row_text(row), "") << "row " << row;
