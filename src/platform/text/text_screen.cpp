@@ -51,10 +51,11 @@ struct StoredCell {
   char32_t code = 0;
   std::uint8_t foreground = kDefaultForeground;
   std::uint8_t background = kDefaultBackground;
-  bool underline = false;
-  bool reverse = false;
-  bool protected_cell = false;  // kept by a selective erase
+  bool underline : 1 = false;
+  bool reverse : 1 = false;
+  bool protected_cell : 1 = false;  // kept by a selective erase
 };
+static_assert(sizeof(StoredCell) == 8, "a cell is one word: a blanked row is a run of stores");
 
 using StoredRow = std::array<StoredCell, kColumns>;
 
@@ -124,11 +125,13 @@ struct TextScreen::Terminal {
   static int on_glyph(VTermGlyphInfo* info, VTermPos position, void* user) {
     auto* self = static_cast<Terminal*>(user);
     StoredCell& cell = self->at(position.row, position.col);
+    // Made whole before it is stored: one store, not a store and a read of part of it.
+    StoredCell glyph = info->chars[0] != 0 ? self->pen : cell;
     if (info->chars[0] != 0) {
-      cell = self->pen;
-      cell.code = info->chars[0];
+      glyph.code = info->chars[0];
     }
-    cell.protected_cell = info->protected_cell != 0;
+    glyph.protected_cell = info->protected_cell != 0;
+    cell = glyph;
     for (int column = position.col + 1; column < position.col + info->width && column < kColumns;
          ++column) {
       self->at(position.row, column).code = Cell::kWideContinuation;
@@ -178,11 +181,13 @@ struct TextScreen::Terminal {
     StoredCell blank = self->pen;
     blank.code = 0;
     for (int row = rect.start_row; row < rect.end_row; ++row) {
-      for (int column = rect.start_col; column < rect.end_col; ++column) {
-        StoredCell& cell = self->at(row, column);
-        if (selective == 0 || !cell.protected_cell) {
-          cell = blank;
-        }
+      const auto first = self->row(row).begin() + rect.start_col;
+      const auto last = self->row(row).begin() + rect.end_col;
+      if (selective == 0) {
+        std::fill(first, last, blank);
+      } else {
+        std::replace_if(
+            first, last, [](const StoredCell& cell) { return !cell.protected_cell; }, blank);
       }
     }
     return 1;
