@@ -40,23 +40,15 @@ void write_in_pieces(platform::text::TextScreen& screen, bool draw) {
   }
 }
 
+// Argument 0: writing alone; 1: drawing the changed cells after each piece as well.
 void BM_WriteMiB(benchmark::State& state) {
   platform::text::TextScreen screen(platform::text::TextFont::builtin());
   for (auto _ : state) {
-    write_in_pieces(screen, false);
+    write_in_pieces(screen, state.range(0) != 0);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_WriteMiB)->Unit(benchmark::kMillisecond);
-
-void BM_WriteAndDrawMiB(benchmark::State& state) {
-  platform::text::TextScreen screen(platform::text::TextFont::builtin());
-  for (auto _ : state) {
-    write_in_pieces(screen, true);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
-}
-BENCHMARK(BM_WriteAndDrawMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMiB)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
