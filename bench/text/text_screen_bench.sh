@@ -77,7 +77,7 @@ ours=$took
 
 if command -v xterm >/dev/null; then
   xterm -geometry 80x25 -e sh -c "date +%s.%N >'$work/xstart'; cat '$work/text'; \
-    date +%s.%N >'$work/xend'" &
+    date +%s.%N >'$work/xend'" 2>/dev/null &
   xterm_pid=$!
   wait_for '[ -s "$work/xend" ]' 600
   wait "$xterm_pid" 2>/dev/null || true
