@@ -1,6 +1,7 @@
 // The catalogue scan of a folder of 10,000 voice files against the directory search alone:
 // Read_Files, a page turn and finding the page of a name should each cost little more than
-// reading the directory does (finding a name's page reads it twice).
+// reading the directory does (finding a name's page reads it twice). With DULM_SCAN_FOLDER set
+// it scans that folder instead (bench/catalogue/scan_against_ls.sh gives it 100,000 files).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,22 +17,34 @@ namespace {
 
 constexpr int kFiles = 10'000;
 
-// A folder of empty voice files, made once and removed at the end of the run.
+// The folder DULM_SCAN_FOLDER names, or else a folder of empty voice files made once and
+// removed at the end of the run.
 class VoiceFolder {
  public:
-  VoiceFolder() : path_(std::filesystem::temp_directory_path() / "dulm-scan-bench") {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    for (int i = 0; i < kFiles; i++) {
-      std::ofstream(path_ / ("S" + std::to_string(i * 7919 % kFiles) + ".VOC"));
+  VoiceFolder() {
+    if (const char* given = std::getenv("DULM_SCAN_FOLDER")) {
+      path_ = given;
+    } else {
+      made_ = true;
+      path_ = std::filesystem::temp_directory_path() / "dulm-scan-bench";
+      std::filesystem::remove_all(path_);
+      std::filesystem::create_directories(path_);
+      for (int i = 0; i < kFiles; i++) {
+        std::ofstream(path_ / ("S" + std::to_string(i * 7919 % kFiles) + ".VOC"));
+      }
     }
     prefix_ = path_.string() + "/";
     setenv("VOC", prefix_.c_str(), 1);
   }
-  ~VoiceFolder() { std::filesystem::remove_all(path_); }
+  ~VoiceFolder() {
+    if (made_) {
+      std::filesystem::remove_all(path_);
+    }
+  }
   const std::string& prefix() const { return prefix_; }
 
  private:
+  bool made_ = false;
   std::filesystem::path path_;
   std::string prefix_;
 };

@@ -10,7 +10,8 @@ inline constexpr int kMaxNameBytes = 256;
 
 inline constexpr int FA_NORMAL = 0;
 
-// Directory-search record; callers read only ff_name.
+// Directory-search record; callers read only ff_name. The search fills in the name alone (the
+// other fields are 0), so most entries cost no look-up beyond reading the directory.
 struct ffblk {
   char ff_reserved[21];  // the search's own state between steps
   unsigned char ff_attrib;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/directory_entry.h"
 #include "platform/graphics/showing.h"
 #include "platform/session/host.h"
 #include "platform/session/quit.h"
@@ -114,31 +115,25 @@ std::uint32_t slot_for_new_search() {
   return chosen;
 }
 
-// True when the entry is a regular file, or a link that leads to one.
-bool is_regular_file(DIR* directory, const char* name, struct stat& info) {
-  return fstatat(dirfd(directory), name, &info, 0) == 0 && S_ISREG(info.st_mode);
-}
-
 bool is_wanted(const Search& search, const char* name) {
   return name[0] != '.' && matches_ignoring_case(search.name_pattern, name) &&
          std::strlen(name) < sizeof(ffblk::ff_name);
 }
 
-void fill(ffblk* block, const char* name, const struct stat& info) {
+void fill(ffblk* block, const char* name) {
   block->ff_attrib = FA_NORMAL;
   block->ff_ftime = 0;
   block->ff_fdate = 0;
-  block->ff_fsize = info.st_size > LONG_MAX ? LONG_MAX : static_cast<long>(info.st_size);
+  block->ff_fsize = 0;
   std::strcpy(block->ff_name, name);
 }
 
 // Steps the search to its next wanted name; at the end the search is released.
 int step(Search& search, ffblk* block) {
   while (const dirent* entry = readdir(search.directory)) {
-    struct stat info;
     if (is_wanted(search, entry->d_name) &&
-        is_regular_file(search.directory, entry->d_name, info)) {
-      fill(block, entry->d_name, info);
+        is_regular_entry(dirfd(search.directory), entry->d_name, entry->d_type)) {
+      fill(block, entry->d_name);
       return 0;
     }
   }
@@ -147,6 +142,14 @@ int step(Search& search, ffblk* block) {
 }
 
 }  // namespace
+
+bool is_regular_entry(int directory_fd, const char* name, unsigned char entry_type) {
+  if (entry_type != DT_UNKNOWN && entry_type != DT_LNK) {
+    return entry_type == DT_REG;
+  }
+  struct stat info;
+  return fstatat(directory_fd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
 
 std::size_t directory_part_length(const char* path) {
   const char* last = std::strrchr(path, kPathSeparator);

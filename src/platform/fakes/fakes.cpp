@@ -4,11 +4,33 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <utility>
 
+#include "platform/session/wake_pipe.h"
 #include "platform/session/window_mode.h"
 
 namespace platform::fakes {
+namespace {
+
+// How long the last wait of an exhausted script watches for a wake-up before it gives up.
+constexpr int kLastWaitMs = 2000;
+
+// True when the wake pipe was written (by a signal handler) within the time; the pipe is
+// emptied.
+bool woken_within(int timeout_ms) {
+  wake_pipe::create();
+  pollfd wake{wake_pipe::read_end(), POLLIN, 0};
+  int ready;
+  while ((ready = poll(&wake, 1, timeout_ms)) < 0 && errno == EINTR) {
+  }
+  if (ready > 0) {
+    wake_pipe::drain();
+  }
+  return ready > 0;
+}
+
+}  // namespace
 
 bool FakeDisplay::open(std::string& reason) {
   if (!open_succeeds) {
@@ -45,11 +67,16 @@ std::optional<InputEvent> FakeInput::wait(int timeout_ms, int readable_fd) {
     }
     return std::nullopt;
   }
-  if (idle_answers == 0) {
-    throw ScriptExhausted{};
+  if (idle_answers > 0) {
+    --idle_answers;
+    return std::nullopt;
   }
-  --idle_answers;
-  return std::nullopt;
+  // As the real wait does, a wake-up ends it: the signal of a command's end, which may come
+  // just after the command's output closed. A wait that nothing ends means the script ran out.
+  if (woken_within(kLastWaitMs)) {
+    return std::nullopt;
+  }
+  throw ScriptExhausted{};
 }
 
 void FakeInput::push_key(Key key) {

@@ -38,8 +38,8 @@ class FakeDisplay : public Display {
 
 // Window input for the text screen. Each scripted event is answered by one wait; when the
 // script is empty, a wait watching a descriptor polls it for real (a test's pseudo-terminal),
-// any other wait answers that nothing came, and after idle_answers such answers it throws
-// ScriptExhausted.
+// any other wait answers that nothing came, and after idle_answers such answers it waits for the
+// wake pipe (a signal, such as a command's end) and throws ScriptExhausted when nothing wakes it.
 class FakeInput : public WindowInput {
  public:
   std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override;

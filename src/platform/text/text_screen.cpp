@@ -1,11 +1,16 @@
-// The text screen on libvterm: bytes in, cells out, keys encoded as a terminal sends them, and
-// the cells drawn into the picture (only those that changed since the last drawing).
+// The text screen on libvterm's terminal state: bytes in, cells (kept in rows of our own) out,
+// keys encoded as a terminal sends them, and the cells drawn into the picture (only those that
+// changed since the last drawing).
 #include "platform/text/text_screen.h"
 
 #include <vterm.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 
+#include "platform/text/terminal_keys.h"
 #include "platform/utf8.h"
 
 namespace platform::text {
@@ -20,52 +25,6 @@ VTermColor vterm_rgb(std::uint8_t colour_number) {
   VTermColor colour;
   vterm_color_rgb(&colour, rgb.r, rgb.g, rgb.b);
   return colour;
-}
-
-VTermKey vterm_key(Key::Name name, int function_number) {
-  switch (name) {
-    case Key::Name::Enter:
-      return VTERM_KEY_ENTER;
-    case Key::Name::Tab:
-      return VTERM_KEY_TAB;
-    case Key::Name::Backspace:
-      return VTERM_KEY_BACKSPACE;
-    case Key::Name::Escape:
-      return VTERM_KEY_ESCAPE;
-    case Key::Name::Up:
-      return VTERM_KEY_UP;
-    case Key::Name::Down:
-      return VTERM_KEY_DOWN;
-    case Key::Name::Left:
-      return VTERM_KEY_LEFT;
-    case Key::Name::Right:
-      return VTERM_KEY_RIGHT;
-    case Key::Name::Insert:
-      return VTERM_KEY_INS;
-    case Key::Name::Delete:
-      return VTERM_KEY_DEL;
-    case Key::Name::Home:
-      return VTERM_KEY_HOME;
-    case Key::Name::End:
-      return VTERM_KEY_END;
-    case Key::Name::PageUp:
-      return VTERM_KEY_PAGEUP;
-    case Key::Name::PageDown:
-      return VTERM_KEY_PAGEDOWN;
-    case Key::Name::Function:
-      return static_cast<VTermKey>(VTERM_KEY_FUNCTION(function_number));
-    case Key::Name::Character:
-      break;
-  }
-  return VTERM_KEY_NONE;
-}
-
-VTermModifier modifiers_of(const Key& key) {
-  int mod = VTERM_MOD_NONE;
-  mod |= key.shift ? VTERM_MOD_SHIFT : 0;
-  mod |= key.alt ? VTERM_MOD_ALT : 0;
-  mod |= key.ctrl ? VTERM_MOD_CTRL : 0;
-  return static_cast<VTermModifier>(mod);
 }
 
 }  // namespace
@@ -86,33 +45,54 @@ std::uint8_t nearest_colour(Rgb colour) {
   return best;
 }
 
-// libvterm's terminal and screen model, with the state our callbacks keep.
+// One cell as the terminal left it: its first character (0 blank, kWideContinuation the right
+// half of a wide character) and the pen it was written or blanked with, colours as our numbers.
+struct StoredCell {
+  char32_t code = 0;
+  std::uint8_t foreground = kDefaultForeground;
+  std::uint8_t background = kDefaultBackground;
+  bool underline : 1 = false;
+  bool reverse : 1 = false;
+  bool protected_cell : 1 = false;  // kept by a selective erase
+};
+static_assert(sizeof(StoredCell) == 8, "a cell is one word: a blanked row is a run of stores");
+
+using StoredRow = std::array<StoredCell, kColumns>;
+
+// libvterm's terminal state (the parser, the cursor, modes, the pen's escape sequences) feeding
+// cells of our own. The rows sit in a ring: the screen's row r is stored_[row_at[r]], so a
+// scroll turns row_at and blanks the rows it brings in, and a line feed at the bottom moves no
+// cell.
 struct TextScreen::Terminal {
-  Terminal() : vt(vterm_new(kRows, kColumns)), screen(vterm_obtain_screen(vt)) {
+  Terminal() : vt(vterm_new(kRows, kColumns)), state(vterm_obtain_state(vt)) {
     vterm_set_utf8(vt, 1);
     vterm_output_set_callback(vt, &Terminal::on_output, this);
-    static const VTermScreenCallbacks callbacks = {
-        .damage = nullptr,
-        .moverect = nullptr,
+    static const VTermStateCallbacks callbacks = {
+        .putglyph = &Terminal::on_glyph,
         .movecursor = nullptr,
+        .scrollrect = &Terminal::on_scroll,
+        .moverect = &Terminal::on_move,
+        .erase = &Terminal::on_erase,
+        .initpen = nullptr,
+        .setpenattr = &Terminal::on_pen,
         .settermprop = &Terminal::on_property,
         .bell = nullptr,
         .resize = nullptr,
-        .sb_pushline = nullptr,
-        .sb_popline = nullptr,
+        .setlineinfo = nullptr,
     };
-    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_state_set_callbacks(state, &callbacks, this);
+    for (std::size_t row = 0; row < row_at.size(); ++row) {
+      row_at[row] = static_cast<std::uint8_t>(row);
+    }
     reset();
   }
   ~Terminal() { vterm_free(vt); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // A hard reset, then our colours: the terminal palette and the defaults are ours, and bold
-  // brightens the eight base colours as the old text mode did.
+  // A hard reset with our colours: the terminal palette and the defaults are ours, and bold
+  // brightens the eight base colours as the old text mode did. The reset blanks every cell.
   void reset() {
-    vterm_screen_reset(screen, 1);
-    VTermState* state = vterm_obtain_state(vt);
     for (int index = 0; index < 16; ++index) {
       const VTermColor colour = vterm_rgb(kAnsiToColour[index]);
       vterm_state_set_palette_color(state, index, &colour);
@@ -121,8 +101,17 @@ struct TextScreen::Terminal {
     const VTermColor background = vterm_rgb(kDefaultBackground);
     vterm_state_set_default_colors(state, &foreground, &background);
     vterm_state_set_bold_highbright(state, 1);
-    vterm_screen_reset(screen, 1);
+    vterm_state_reset(state, 1);
+    reverse_screen = false;
     cursor_visible = true;
+  }
+
+  StoredRow& row(int screen_row) { return stored[row_at[static_cast<std::size_t>(screen_row)]]; }
+  const StoredRow& row(int screen_row) const {
+    return stored[row_at[static_cast<std::size_t>(screen_row)]];
+  }
+  StoredCell& at(int screen_row, int column) {
+    return row(screen_row)[static_cast<std::size_t>(column)];
   }
 
   static void on_output(const char* bytes, std::size_t length, void* user) {
@@ -132,9 +121,105 @@ struct TextScreen::Terminal {
     }
   }
 
+  // The glyph's first character with the pen; a wide glyph marks the cells it also covers.
+  static int on_glyph(VTermGlyphInfo* info, VTermPos position, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    StoredCell& cell = self->at(position.row, position.col);
+    // Made whole before it is stored: one store, not a store and a read of part of it.
+    StoredCell glyph = info->chars[0] != 0 ? self->pen : cell;
+    if (info->chars[0] != 0) {
+      glyph.code = info->chars[0];
+    }
+    glyph.protected_cell = info->protected_cell != 0;
+    cell = glyph;
+    for (int column = position.col + 1; column < position.col + info->width && column < kColumns;
+         ++column) {
+      self->at(position.row, column).code = Cell::kWideContinuation;
+    }
+    return 1;
+  }
+
+  // Whole rows scrolling up or down turn the ring within the rect; anything narrower moves cells.
+  static int on_scroll(VTermRect rect, int downward, int rightward, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    if (rightward != 0 || rect.start_col != 0 || rect.end_col != kColumns) {
+      vterm_scroll_rect(rect, downward, rightward, &Terminal::on_move, &Terminal::on_erase, user);
+      return 1;
+    }
+    const int height = rect.end_row - rect.start_row;
+    const int shift = std::clamp(downward, -height, height);
+    const auto first = self->row_at.begin() + rect.start_row;
+    const auto last = self->row_at.begin() + rect.end_row;
+    VTermRect blanked = rect;
+    if (shift > 0) {
+      std::rotate(first, first + shift, last);
+      blanked.start_row = rect.end_row - shift;
+    } else {
+      std::rotate(first, last + shift, last);
+      blanked.end_row = rect.start_row - shift;
+    }
+    return on_erase(blanked, 0, user);
+  }
+
+  static int on_move(VTermRect destination, VTermRect source, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    const int rows = destination.end_row - destination.start_row;
+    const int columns = destination.end_col - destination.start_col;
+    const bool upward = destination.start_row <= source.start_row;
+    for (int step = 0; step < rows; ++step) {
+      const int offset = upward ? step : rows - 1 - step;
+      std::memmove(&self->at(destination.start_row + offset, destination.start_col),
+                   &self->at(source.start_row + offset, source.start_col),
+                   static_cast<std::size_t>(columns) * sizeof(StoredCell));
+    }
+    return 1;
+  }
+
+  // Blank cells take the whole pen; a selective erase keeps the protected ones.
+  static int on_erase(VTermRect rect, int selective, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    StoredCell blank = self->pen;
+    blank.code = 0;
+    for (int row = rect.start_row; row < rect.end_row; ++row) {
+      const auto first = self->row(row).begin() + rect.start_col;
+      const auto last = self->row(row).begin() + rect.end_col;
+      if (selective == 0) {
+        std::fill(first, last, blank);
+      } else {
+        std::replace_if(
+            first, last, [](const StoredCell& cell) { return !cell.protected_cell; }, blank);
+      }
+    }
+    return 1;
+  }
+
+  static int on_pen(VTermAttr attribute, VTermValue* value, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    switch (attribute) {
+      case VTERM_ATTR_UNDERLINE:
+        self->pen.underline = value->number != VTERM_UNDERLINE_OFF;
+        break;
+      case VTERM_ATTR_REVERSE:
+        self->pen.reverse = value->boolean != 0;
+        break;
+      case VTERM_ATTR_FOREGROUND:
+        self->pen.foreground = self->colour_number(value->color, kDefaultForeground);
+        break;
+      case VTERM_ATTR_BACKGROUND:
+        self->pen.background = self->colour_number(value->color, kDefaultBackground);
+        break;
+      default:  // bold reaches us as the brightened colour; the rest are not drawn
+        break;
+    }
+    return 1;
+  }
+
   static int on_property(VTermProp property, VTermValue* value, void* user) {
+    auto* self = static_cast<Terminal*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE) {
-      static_cast<Terminal*>(user)->cursor_visible = value->boolean != 0;
+      self->cursor_visible = value->boolean != 0;
+    } else if (property == VTERM_PROP_REVERSE) {
+      self->reverse_screen = value->boolean != 0;
     }
     return 1;
   }
@@ -147,12 +232,16 @@ struct TextScreen::Terminal {
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
       return kAnsiToColour[colour.indexed.idx];
     }
-    vterm_screen_convert_color_to_rgb(screen, &colour);
+    vterm_state_convert_color_to_rgb(state, &colour);
     return nearest_colour(Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue});
   }
 
   VTerm* vt;
-  VTermScreen* screen;
+  VTermState* state;
+  std::array<StoredRow, kRows> stored{};
+  std::array<std::uint8_t, kRows> row_at{};
+  StoredCell pen;
+  bool reverse_screen = false;
   bool cursor_visible = true;
   std::function<void(std::string_view)> key_output;
 };
@@ -171,12 +260,7 @@ void TextScreen::clear() {
 }
 
 void TextScreen::send_key(const Key& key) {
-  const VTermModifier mod = modifiers_of(key);
-  if (key.name == Key::Name::Character) {
-    vterm_keyboard_unichar(terminal_->vt, key.character, mod);
-  } else {
-    vterm_keyboard_key(terminal_->vt, vterm_key(key.name, key.function_number), mod);
-  }
+  send_key_to_terminal(terminal_->vt, key);
 }
 
 void TextScreen::set_key_output(std::function<void(std::string_view)> output) {
@@ -184,18 +268,20 @@ void TextScreen::set_key_output(std::function<void(std::string_view)> output) {
 }
 
 Cell TextScreen::cell(CellPosition position) const {
-  VTermScreenCell raw{};
-  vterm_screen_get_cell(terminal_->screen, VTermPos{position.row, position.column}, &raw);
+  const StoredRow& row = terminal_->row(position.row);
+  const StoredCell& stored = row[static_cast<std::size_t>(position.column)];
   Cell cell;
-  cell.code = raw.chars[0] == static_cast<std::uint32_t>(-1) ? Cell::kWideContinuation
-                                                             : static_cast<char32_t>(raw.chars[0]);
-  cell.width = raw.width > 0 ? raw.width : 1;
-  cell.foreground = terminal_->colour_number(raw.fg, kDefaultForeground);
-  cell.background = terminal_->colour_number(raw.bg, kDefaultBackground);
-  if (raw.attrs.reverse) {
+  cell.code = stored.code;
+  const bool continued =
+      position.column + 1 < kColumns &&
+      row[static_cast<std::size_t>(position.column) + 1].code == Cell::kWideContinuation;
+  cell.width = continued ? 2 : 1;
+  cell.foreground = stored.foreground;
+  cell.background = stored.background;
+  if (stored.reverse != terminal_->reverse_screen) {
     std::swap(cell.foreground, cell.background);
   }
-  cell.underline = raw.attrs.underline != VTERM_UNDERLINE_OFF;
+  cell.underline = stored.underline;
   return cell;
 }
 
@@ -218,7 +304,7 @@ std::string TextScreen::row_text(int row) const {
 
 CellPosition TextScreen::cursor() const {
   VTermPos position;
-  vterm_state_get_cursorpos(vterm_obtain_state(terminal_->vt), &position);
+  vterm_state_get_cursorpos(terminal_->state, &position);
   return {position.row, position.col};
 }
 

@@ -1,5 +1,6 @@
-// The text screen: 80 × 25 cells kept by libvterm's screen model, drawn as 8 × 16 glyphs in our
-// 16 colours into a 640 × 480 picture (640 × 400 centred), with a blinking cursor.
+// The text screen: 80 × 25 cells fed by libvterm's terminal state and kept in rows of our own,
+// drawn as 8 × 16 glyphs in our 16 colours into a 640 × 480 picture (640 × 400 centred), with a
+// blinking cursor.
 #pragma once
 
 #include <cstdint>

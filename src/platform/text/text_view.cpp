@@ -9,7 +9,6 @@
 namespace platform {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 constexpr auto kBlinkInterval = std::chrono::milliseconds(500);
 
 struct Blink {
@@ -22,6 +21,7 @@ struct TextView {
   text::TextScreen screen;
   Blink blink;
   unsigned shown_at_mode_change = 0;  // the window's mode count when last shown
+  SteadyClock::time_point presented{};
 };
 
 // Made for the back-ends in use: cleared, the cursor's blink restarted, once they were swapped.
@@ -33,11 +33,21 @@ TextView& view() {
     text.screen.clear();
     text.blink = Blink{};
     text.shown_at_mode_change = 0;
+    text.presented = {};
   }
   return text;
 }
 
 }  // namespace
+
+TextWaitPlan plan_text_wait(SteadyClock::time_point now, SteadyClock::time_point next_blink,
+                            SteadyClock::time_point presented, bool watching_output) {
+  const auto frame_due = presented + kTextFrameInterval;
+  if (watching_output && now < frame_due) {
+    return {false, std::min(next_blink, frame_due)};
+  }
+  return {true, next_blink};
+}
 
 text::TextScreen& text_screen() {
   return view().screen;
@@ -55,15 +65,21 @@ void show_text_screen() {
   }
   if (text.screen.render(text.blink.cursor_on) || switching) {
     host().display->present(text.screen.picture());
+    text.presented = SteadyClock::now();
   }
 }
 
 std::optional<InputEvent> wait_on_text_screen(int readable_fd) {
-  show_text_screen();
-  Blink& blink = view().blink;
-  const auto until_toggle = blink.next_toggle - SteadyClock::now();
+  TextView& text = view();
+  Blink& blink = text.blink;
+  const TextWaitPlan plan =
+      plan_text_wait(SteadyClock::now(), blink.next_toggle, text.presented, readable_fd >= 0);
+  if (plan.show_first) {
+    show_text_screen();
+  }
+  const auto until_end = plan.until - SteadyClock::now();
   const int timeout_ms = static_cast<int>(
-      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(until_toggle).count()));
+      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(until_end).count()));
   auto input = host().input->wait(timeout_ms, readable_fd);
   if (SteadyClock::now() >= blink.next_toggle) {
     blink.cursor_on = !blink.cursor_on;

@@ -2,6 +2,7 @@
 // switch to it seen from the window's mode), its blinking cursor, and the wait in text mode.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "platform/session/host.h"
@@ -15,7 +16,24 @@ text::TextScreen& text_screen();
 // it changed, or always right after the window switched to the text screen.
 void show_text_screen();
 // The wait in text mode: window input and the descriptor (unless -1), the cursor blinking
-// meanwhile; nullopt when nothing came in the blink interval.
+// meanwhile; nullopt when nothing came in the blink interval (or, while a frame is held back,
+// before it is due).
 std::optional<InputEvent> wait_on_text_screen(int readable_fd);
+
+using SteadyClock = std::chrono::steady_clock;
+
+// While a command's output is watched, the picture goes to the display at most once a frame:
+// handing it over waits for the display, and the output, filling its terminal, would wait too.
+inline constexpr auto kTextFrameInterval = std::chrono::milliseconds(16);
+
+// How the wait in text mode goes: whether it shows the text screen first, and when it ends
+// at the latest (the cursor's next blink, or sooner the frame it held back).
+struct TextWaitPlan {
+  bool show_first;
+  SteadyClock::time_point until;
+  bool operator==(const TextWaitPlan&) const = default;
+};
+TextWaitPlan plan_text_wait(SteadyClock::time_point now, SteadyClock::time_point next_blink,
+                            SteadyClock::time_point presented, bool watching_output);
 
 }  // namespace platform

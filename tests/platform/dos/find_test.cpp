@@ -1,15 +1,21 @@
-// findfirst/findnext: which directory entries a "PREFIX*.voc" search reports.
+// findfirst/findnext: which directory entries a "PREFIX*.voc" search reports, and the rule on
+// entry types behind it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "platform/dos/directory_entry.h"
 #include "test_files.h"
 
 namespace {
@@ -17,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Entry {
-  enum Kind { File, Directory, Link, DanglingLink };
+  enum Kind { File, Directory, Link, DanglingLink, Fifo };
   Kind kind;
   std::string name;
   std::string target = {};
@@ -35,6 +41,9 @@ void create(const fs::path& directory, const Entry& entry) {
     case Entry::Link:
     case Entry::DanglingLink:
       fs::create_symlink(entry.target, path);
+      break;
+    case Entry::Fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
       break;
   }
 }
@@ -86,6 +95,10 @@ const FindCase kFindCases[] = {
       {Entry::Link, "tosub.voc", "sub"}},
      "*.voc",
      {"link.voc", "real.voc"}},
+    {"FifosLeftOut",
+     {{Entry::Fifo, "pipe.voc"}, {Entry::Link, "topipe.voc", "pipe.voc"}, {Entry::File, "a.voc"}},
+     "*.voc",
+     {"a.voc"}},
     {"LongestNameWhole", {{Entry::File, kLongName}}, "*.voc", {kLongName}},
     {"PrefixWithoutSlashStartsTheName",
      {{Entry::File, "sounds1.voc"}, {Entry::File, "SOUNDS2.voc"}, {Entry::File, "other.voc"}},
@@ -169,6 +182,59 @@ TEST(Find, AbandonedSearchesDoNotBlockNewOnes) {
     ASSERT_EQ(dos::findfirst(pattern.c_str(), &block, dos::FA_NORMAL), 0);
   }
   EXPECT_EQ(found(pattern), (std::vector<std::string>{"a.voc", "b.voc"}));
+}
+
+// The type readdir gives for each name of the folder.
+std::map<std::string, unsigned char> entry_types(const fs::path& directory) {
+  std::map<std::string, unsigned char> types;
+  DIR* stream = opendir(directory.c_str());
+  while (const dirent* entry = stream != nullptr ? readdir(stream) : nullptr) {
+    types[entry->d_name] = entry->d_type;
+  }
+  if (stream != nullptr) {
+    closedir(stream);
+  }
+  return types;
+}
+
+// Every kind of entry, once with the type the file system's directory gives and once with the
+// type unknown (as some file systems report it), so that the look-up path decides as well.
+TEST(DirectoryEntry, RegularFilesAndLinksToThemWhateverTheTypeSays) {
+  const TempDir dir;
+  const std::vector<std::pair<Entry, bool>> cases = {
+      {{Entry::File, "file"}, true},
+      {{Entry::Directory, "folder"}, false},
+      {{Entry::Fifo, "pipe"}, false},
+      {{Entry::Link, "to-file", "file"}, true},
+      {{Entry::Link, "to-folder", "folder"}, false},
+      {{Entry::Link, "to-pipe", "pipe"}, false},
+      {{Entry::DanglingLink, "dangling", "missing"}, false},
+  };
+  for (const auto& [entry, regular] : cases) {
+    create(dir.path(), entry);
+  }
+  const std::map<std::string, unsigned char> types = entry_types(dir.path());
+  const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (const auto& [entry, regular] : cases) {
+    const char* name = entry.name.c_str();
+    EXPECT_EQ(dos::is_regular_entry(fd, name, types.at(entry.name)), regular) << name;
+    EXPECT_EQ(dos::is_regular_entry(fd, name, DT_UNKNOWN), regular) << name << ", type unknown";
+  }
+  close(fd);
+}
+
+// A type the directory states is taken as it is: no look-up, which is what keeps the search
+// of a large folder near the cost of reading it.
+TEST(DirectoryEntry, AStatedTypeNeedsNoLookUp) {
+  const TempDir dir;
+  const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(dos::is_regular_entry(fd, "not-there", DT_REG));
+  EXPECT_FALSE(dos::is_regular_entry(fd, "not-there", DT_FIFO));
+  EXPECT_FALSE(dos::is_regular_entry(fd, "not-there", DT_UNKNOWN));
+  EXPECT_FALSE(dos::is_regular_entry(fd, "not-there", DT_LNK));
+  close(fd);
 }
 
 }  // namespace

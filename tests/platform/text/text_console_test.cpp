@@ -1,5 +1,6 @@
 // The console on the text screen, through the fakes: text and clearing land in the cells, the
-// key wait takes a key typed in the window, and a quit request there ends as Quit does.
+// key wait takes a key typed in the window, and a quit request there ends as Quit does; and how
+// the wait in text mode paces the pictures it shows.
 #include <gtest/gtest.h>
 
 #include "platform/fakes/fakes.h"
@@ -64,6 +65,39 @@ TEST_F(TextConsoleTest, AQuitRequestOrCtrlCInTheKeyWaitEndsWithZeroOnAClearedScr
     }
     EXPECT_EQ(fakes.console.output, "<CLS>") << "cleared through the console in use";
     fakes.console.output.clear();
+  }
+}
+
+// A command's output keeps the wait from handing over more than a picture a frame; any other
+// wait shows the screen at once. The wait ends at the blink, or at the frame it held back.
+TEST(TextWaitPlan, PicturesOfAPouringCommandComeOnceAFrame) {
+  using std::chrono::milliseconds;
+  const SteadyClock::time_point now{milliseconds(100'000)};
+  const auto blink = now + milliseconds(300);
+  struct Case {
+    const char* label;
+    SteadyClock::time_point presented, next_blink;
+    bool watching_output;
+    TextWaitPlan plan;
+  };
+  const Case cases[] = {
+      {"a key wait shows at once", now - milliseconds(1), blink, false, {true, blink}},
+      {"output, a frame ago", now - kTextFrameInterval, blink, true, {true, blink}},
+      {"output, never shown", {}, blink, true, {true, blink}},
+      {"output, just shown",
+       now - milliseconds(4),
+       blink,
+       true,
+       {false, now + kTextFrameInterval - milliseconds(4)}},
+      {"output, the blink before the frame",
+       now - milliseconds(4),
+       now + milliseconds(2),
+       true,
+       {false, now + milliseconds(2)}},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(plan_text_wait(now, row.next_blink, row.presented, row.watching_output), row.plan)
+        << row.label;
   }
 }
 

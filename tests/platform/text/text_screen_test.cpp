@@ -47,6 +47,39 @@ const WriteCase kWriteCases[] = {
     {"backspace moves back", "abc\bX", {"abX"}, {0, 3}},
     {"wraps at column 80", repeated('x', 85), {repeated('x', 80), "xxxxx"}, {1, 5}},
     {"the 26th line scrolls the first away", numbered_lines(26), {"line 2", "line 3"}, {24, 7}},
+    {"many scrolls keep the rows in order",
+     numbered_lines(60),
+     {"line 36", "line 37", "line 38", "line 39", "line 40", "line 41", "line 42",
+      "line 43", "line 44", "line 45", "line 46", "line 47", "line 48", "line 49",
+      "line 50", "line 51", "line 52", "line 53", "line 54", "line 55", "line 56",
+      "line 57", "line 58", "line 59", "line 60"},
+     {24, 7}},
+    {"a scroll region scrolls alone",
+     "top\x1b[2;4r\x1b[2Ha\r\nb\r\nc\r\nd\x1b[5Hbelow",
+     {"top", "b", "c", "d", "below"},
+     {4, 5}},
+    {"reverse index at the top scrolls down",
+     "one\r\ntwo\x1b[H\x1bMzero",
+     {"zero", "one", "two"},
+     {0, 4}},
+    {"scroll up and down by count",
+     numbered_lines(4) + "\x1b[2S\x1b[1T",
+     {"", "line 3", "line 4"},
+     {3, 6}},
+    {"insert and delete lines",
+     numbered_lines(4) + "\x1b[2H\x1b[L\x1b[4H\x1b[2M",
+     {"line 1", "", "line 2", "", ""},
+     {3, 0}},
+    {"delete lines inside a region leave the rows below",
+     numbered_lines(6) + "\x1b[2;4r\x1b[2H\x1b[M",
+     {"line 1", "line 3", "line 4", "", "line 5", "line 6"},
+     {1, 0}},
+    {"insert and delete characters",
+     "abcdef\x1b[1;3H\x1b[2@XY\x1b[1;8H\x1b[2P",
+     {"abXYcde"},
+     {0, 7}},
+    {"a selective erase keeps protected characters", "\x1b[1\"qP\x1b[0\"qQ\x1b[?2K", {"P"}, {0, 2}},
+    {"the test pattern fills every cell", "\x1b#8", {repeated('E', 80), repeated('E', 80)}, {0, 0}},
     {"clearing sequences", "junk\x1b[2J\x1b[Hok", {"ok"}, {0, 2}},
     {"UTF-8 Latin and box drawing",
      "\xc3\xa9\xc5\x91\xe2\x94\x80",
@@ -83,21 +116,6 @@ TEST(TextScreen, ColoursAreOurPaletteNumbers) {
   }
 }
 
-TEST(TextScreen, AWideCharacterTakesTwoCellsAndIsDrawnAcrossThem) {
-  TextScreen screen(tiny_font());
-  screen.write("\xe3\x81\x82!");  // U+3042, then '!'
-  EXPECT_EQ(screen.cell({0, 0}).code, U'\u3042');
-  EXPECT_EQ(screen.cell({0, 0}).width, 2);
-  EXPECT_EQ(screen.cell({0, 1}).code, Cell::kWideContinuation);
-  EXPECT_EQ(screen.cell({0, 2}).code, U'!');
-  EXPECT_EQ(screen.cursor(), (CellPosition{0, 3}));
-  screen.render(false);
-  const Framebuffer& picture = screen.picture();
-  EXPECT_EQ(picture.at(0, kTopPx + 5), kDefaultForeground) << "left column of the glyph";
-  EXPECT_EQ(picture.at(15, kTopPx + 5), kDefaultForeground) << "right column, second cell";
-  EXPECT_EQ(picture.at(8, kTopPx + 5), kDefaultBackground);
-}
-
 int differing_pixels(const Framebuffer& a, const Framebuffer& b, int& lowest_x, int& highest_x) {
   int count = 0;
   lowest_x = kScreenWidthPx;
@@ -112,6 +130,74 @@ int differing_pixels(const Framebuffer& a, const Framebuffer& b, int& lowest_x, 
     }
   }
   return count;
+}
+
+// A scroll, an erase and an insertion blank cells in the background colour in effect; the
+// reverse-screen mode swaps the colours of every cell.
+TEST(TextScreen, BlankedCellsTakeTheCurrentBackground) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    CellPosition position;
+    std::uint8_t foreground, background;
+  };
+  const Case cases[] = {
+      {"scrolled in", numbered_lines(25) + "\x1b[44m\r\n", {24, 10}, 7, 1},
+      {"scrolled in by a region", "\x1b[2;5r\x1b[5H\x1b[42m\n", {4, 0}, 7, 2},
+      {"erased to the line's end", "\x1b[41;33mab\x1b[K", {0, 40}, 6, 4},
+      {"inserted line", "\x1b[43m\x1b[L", {0, 79}, 7, 6},
+      {"inserted characters", "abc\x1b[H\x1b[45m\x1b[@", {0, 0}, 7, 5},
+      {"kept by a scroll", "\x1b[31;42mx\r\n" + numbered_lines(25), {0, 0}, 4, 2},
+      {"reverse screen", "\x1b[31mx\x1b[?5h", {0, 0}, 0, 4},
+      {"reverse screen on a blank", "\x1b[?5h", {3, 3}, 0, 7},
+      {"reverse screen and reverse pen", "\x1b[7mx\x1b[?5h", {0, 0}, 7, 0},
+  };
+  for (const Case& row : cases) {
+    TextScreen screen(tiny_font());
+    screen.write(row.bytes);
+    const Cell cell = screen.cell(row.position);
+    EXPECT_EQ(cell.foreground, row.foreground) << row.label;
+    EXPECT_EQ(cell.background, row.background) << row.label;
+  }
+}
+
+// Lines that came by scrolling are drawn as the same lines placed directly.
+TEST(TextScreen, ScrolledRowsAreDrawnWhereTheyStand) {
+  std::string scrolled;
+  std::string placed;
+  for (int line = 0; line < 40; ++line) {
+    const std::string text =
+        repeated(' ', line % 70) + "\x1b[4" + std::to_string(line % 8) + "mA\x1b[0m";
+    scrolled += (line > 0 ? "\r\n" : "") + text;
+    if (line >= 15) {
+      placed += "\x1b[" + std::to_string(line - 14) + "H" + text;
+    }
+  }
+  TextScreen by_scrolling(tiny_font());
+  TextScreen by_placing(tiny_font());
+  by_scrolling.render(false);
+  by_scrolling.write(scrolled);
+  by_scrolling.render(false);
+  by_placing.write(placed);
+  by_placing.render(false);
+  int lowest_x = 0;
+  int highest_x = 0;
+  EXPECT_EQ(differing_pixels(by_scrolling.picture(), by_placing.picture(), lowest_x, highest_x), 0);
+}
+
+TEST(TextScreen, AWideCharacterTakesTwoCellsAndIsDrawnAcrossThem) {
+  TextScreen screen(tiny_font());
+  screen.write("\xe3\x81\x82!");  // U+3042, then '!'
+  EXPECT_EQ(screen.cell({0, 0}).code, U'\u3042');
+  EXPECT_EQ(screen.cell({0, 0}).width, 2);
+  EXPECT_EQ(screen.cell({0, 1}).code, Cell::kWideContinuation);
+  EXPECT_EQ(screen.cell({0, 2}).code, U'!');
+  EXPECT_EQ(screen.cursor(), (CellPosition{0, 3}));
+  screen.render(false);
+  const Framebuffer& picture = screen.picture();
+  EXPECT_EQ(picture.at(0, kTopPx + 5), kDefaultForeground) << "left column of the glyph";
+  EXPECT_EQ(picture.at(15, kTopPx + 5), kDefaultForeground) << "right column, second cell";
+  EXPECT_EQ(picture.at(8, kTopPx + 5), kDefaultBackground);
 }
 
 TEST(TextScreen, DrawsOnlyTheCellsThatChanged) {
@@ -149,11 +235,14 @@ TEST(TextScreen, TheScreenSitsCentredWithBlackBarsAndTheCursorBlinks) {
   EXPECT_EQ(picture.at(3, kTopPx + 15), kDefaultBackground) << "a hidden cursor stays hidden";
 }
 
+// The reverse-screen mode too, which the terminal state forgets to report on a reset.
 TEST(TextScreen, ClearResetsTextColoursAndModes) {
   TextScreen screen(tiny_font());
-  screen.write("\x1b[31;44mtext\x1b[?25l");
+  screen.write(numbered_lines(30) + "\x1b[31;44mtext\x1b[?25l\x1b[?5h");
   screen.clear();
-  EXPECT_EQ(screen.row_text(0), "");
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_EQ(screen.row_text(row), "") << "row " << row;
+  }
   EXPECT_EQ(screen.cursor(), (CellPosition{0, 0}));
   EXPECT_TRUE(screen.cursor_visible());
   screen.write("x");
