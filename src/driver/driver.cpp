@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "halt/halt.h"
 #include "mouse/mouse.h"
+#include "opening/opening.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
@@ -27,11 +28,13 @@ void Run_Program() {
   set_shutdown_handler(Shut_Down);
   Graphics_Setup();
   Read_Files();
+  Remember_Listed_Folder();
   Draw_Screen();
   MouseStartUp();
   Mouse_Initialize();
   Mouse_Show();
   Mouse_Status();
+  Play_Start_File();
   do {
     MouseManager();
     which_one = Chk_Btn();

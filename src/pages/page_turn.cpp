@@ -9,11 +9,15 @@ bool Turn_Page(int step) {
   if (!Read_Adjacent_Page(step)) {
     return false;
   }
+  Draw_Start_Screen();
+  return true;
+}
+
+void Draw_Start_Screen() {
   which_one = 0;
   str[0] = '\0';
   // Drawing leaves no setting the screen relies on changed (line style, text placement and
   // clipping have no calls here), so a blank screen is all Draw_Screen needs.
   cleardevice();
   Draw_Screen();
-  return true;
 }
