@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "platform/opening/opening.h"
 #include "selection/selection.h"
 
 namespace dulm_test {
@@ -24,6 +25,7 @@ void reset_program_state() {
   std::memset(&regs, 0, sizeof regs);
   which_one = 0;
   std::memset(str, 0, sizeof str);
+  platform::opening::set_start_file("");
 }
 
 void enter_graphics() {
