@@ -3,12 +3,15 @@
 
 #include "catalogue/catalogue.h"
 #include "halt/halt.h"
+#include "keys/keys.h"
 #include "mouse/mouse.h"
 #include "opening/opening.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
+#include "titles/titles.h"
 
 void Graphics_Setup() {
   int gdriver = DETECT;
@@ -26,9 +29,11 @@ void Graphics_Setup() {
 
 void Run_Program() {
   set_shutdown_handler(Shut_Down);
+  platform::set_window_title(kProgramTitle);
   Graphics_Setup();
   Read_Files();
   Remember_Listed_Folder();
+  platform::set_window_title(List_Title(page_number, page_count));
   Draw_Screen();
   MouseStartUp();
   Mouse_Initialize();
@@ -37,7 +42,7 @@ void Run_Program() {
   Play_Start_File();
   do {
     MouseManager();
-    which_one = Chk_Btn();
+    which_one = window_event ? Chk_Window_Event(*window_event) : Chk_Btn();
   } while (which_one != -1);
   Shut_Down();
 }

@@ -1,5 +1,5 @@
 // What a key does on the list: moves, the search by first letter, and the keys that act as
-// Play, Quit, a page turn or full screen.
+// Play, Quit, a page turn or the folder chooser.
 #include <string_view>
 
 #include "keys/keys.h"
@@ -88,9 +88,17 @@ std::optional<int> Next_Starting_With(char32_t character, const List_State& list
   return std::nullopt;
 }
 
+bool Is_Ctrl_O(const platform::Key& key) {
+  return key.ctrl && !key.alt && key.name == Name::Character &&
+         (key.character == U'o' || key.character == U'O');
+}
+
 }  // namespace
 
 Key_Action Act_On_Key(const platform::Key& key, const List_State& list) {
+  if (Is_Ctrl_O(key)) {
+    return {Kind::Open_Folder};
+  }
   if (key.ctrl || key.alt) {
     return {};
   }
@@ -103,9 +111,6 @@ Key_Action Act_On_Key(const platform::Key& key, const List_State& list) {
   }
   if (key.name == Name::PageDown || key.name == Name::PageUp) {
     return {Kind::Turn_Page, 0, key.name == Name::PageDown ? 1 : -1};
-  }
-  if (key.name == Name::Function && key.function_number == 11) {
-    return {Kind::Toggle_Full_Screen};
   }
   const int count = static_cast<int>(list.names.size());
   // The item the field shows, if any.

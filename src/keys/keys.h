@@ -14,7 +14,7 @@
 inline constexpr int kItemsPerColumn = 24;
 
 struct Key_Action {
-  enum class Kind { Nothing, Select, Play, Quit, Turn_Page, Toggle_Full_Screen };
+  enum class Kind { Nothing, Select, Play, Quit, Turn_Page, Open_Folder };
   Kind kind = Kind::Nothing;
   int item = 0;  // Select: the item to select
   int step = 0;  // Turn_Page: +1 the next page, −1 the previous one
@@ -34,10 +34,10 @@ struct List_State {
 // page's first / last item; while the field is empty each of these selects the first item. A
 // letter or digit selects the next item after the selected one (from the first item while the
 // field is empty), wrapping, whose name starts with it, ignoring case (ASCII and Latin-1
-// letters). Enter and Space play, Escape quits, Page Down / Page Up turn the page, F11 toggles
-// full screen. A move past the page's edge stays, and a key that would select the item already
-// shown does nothing, so a held key does not flash the same box again and again. Keys held
-// with Ctrl or Alt are not the list's (Alt+Enter and Ctrl+C are the window's own).
+// letters). Enter and Space play, Escape quits, Page Down / Page Up turn the page, Ctrl+O asks
+// for a folder. A move past the page's edge stays, and a key that would select the item already
+// shown does nothing, so a held key does not flash the same box again and again. Other keys
+// held with Ctrl or Alt are not the list's (Alt+Enter, F11 and Ctrl+C are the window's own).
 Key_Action Act_On_Key(const platform::Key& key, const List_State& list);
 
 // A screen position, in pixels of the 640 × 480 screen.
@@ -53,3 +53,9 @@ std::optional<Click_Point> Click_For(const Key_Action& action);
 // Dispatches a left click at the point as the click wait would have left it (position and
 // button in the mouse state, the pointer hidden by the caller's wait); returns Chk_Btn's result.
 std::int16_t Dispatch_Click_At(Click_Point point);
+
+// Acts on the key, wheel turn or drop that ended the click wait, as Chk_Btn acts on a click: a
+// key through the click it stands for, a page turn (Page Down / Page Up, the wheel: towards the
+// user the next page) by redrawing the start screen of that page, Ctrl+O by asking for a folder
+// to list, a dropped path by opening it (opening/). Returns which_one.
+std::int16_t Chk_Window_Event(const platform::InputEvent& event);

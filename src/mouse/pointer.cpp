@@ -24,11 +24,20 @@ void MouseStartUp() {
   Mouse_Setposition();
 }
 
+std::optional<platform::InputEvent> window_event;
+
 void MouseManager() {
+  window_event.reset();
   Mouse_Show();
   for (;;) {
     Mouse_Status();
     if (mouse_button == 1 || mouse_button == 2) {
+      Mouse_Hide();
+      return;
+    }
+    // A click comes first; the window's other input is held until no click is there.
+    window_event = platform::take_window_event();
+    if (window_event) {
       Mouse_Hide();
       return;
     }

@@ -2,8 +2,10 @@
 #include "catalogue/catalogue.h"
 #include "pages/pages.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
+#include "titles/titles.h"
 
 bool Turn_Page(int step) {
   if (!Read_Adjacent_Page(step)) {
@@ -16,8 +18,10 @@ bool Turn_Page(int step) {
 void Draw_Start_Screen() {
   which_one = 0;
   str[0] = '\0';
+  name_shown = false;
   // Drawing leaves no setting the screen relies on changed (line style, text placement and
   // clipping have no calls here), so a blank screen is all Draw_Screen needs.
   cleardevice();
   Draw_Screen();
+  platform::set_window_title(List_Title(page_number, page_count));
 }

@@ -9,6 +9,7 @@
 
 std::int16_t which_one;
 char str[80];
+bool name_shown;
 
 namespace {
 
@@ -39,6 +40,7 @@ void Show_Name(const char* name) {
   Fit_Name(name, kNameFieldRoomPx, str, sizeof str);
   setcolor(15);
   outtextxy(kNameTextX, kNameTextY, str);
+  name_shown = true;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "catalogue/catalogue.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
+#include "titles/titles.h"
 
 namespace {
 
@@ -95,11 +97,16 @@ void Run_Player(const char* directory, const char* name) {
   dos::clrscr();
   if (!Build_Command(directory, name, string, sizeof string)) {
     Explain_Too_Long();
-  } else if (dos::system(string) != 0) {
-    Explain_No_Shell();
+  } else {
+    platform::set_window_title(Playing_Title(std::string(directory) + name));
+    if (dos::system(string) != 0) {
+      Explain_No_Shell();
+    }
   }
+  platform::set_window_title(List_Title(page_number, page_count));
   setgraphmode(getgraphmode());
   Draw_Screen();
+  name_shown = false;
 }
 
 void Play_File() {

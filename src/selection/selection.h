@@ -7,6 +7,9 @@
 
 extern std::int16_t which_one;  // index into hold of the selection; −1 once Quit was clicked
 extern char str[80];            // the text the name field shows
+// The name field shows str: from an item press until the whole screen is drawn again (a Play,
+// a page turn), which leaves it empty while str still holds the name.
+extern bool name_shown;
 
 // Dispatches the click the last wait saw; returns which_one.
 std::int16_t Chk_Btn();

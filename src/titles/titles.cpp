@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
 constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
 // The text with each byte that begins no UTF-8 character replaced.

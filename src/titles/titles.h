@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+inline constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
+
 // "Sound Blaster VOC Player — page K of N" when there is more than one page, else the plain
 // title.
 std::string List_Title(int page, int pages);

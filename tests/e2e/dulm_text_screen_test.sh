@@ -99,7 +99,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   wait_for 'shoot "$work/playing.png"; [ "$(text_pixels "$work/playing.png" 0 0)" -gt 100 ]' 5 ||
     fail "the player's line is not on the text screen"
   [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped during play: $(map_state)"
-  [ "$(xdotool getwindowname "$WID")" = "vplay '$VOC"'BIRD.VOC'"' /Q" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (any key stops)" ] ||
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"

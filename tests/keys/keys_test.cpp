@@ -129,7 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{
             "page_down_turns_forward", named(Name::PageDown), 30, 0, true, {Kind::Turn_Page, 0, 1}},
         KeyCase{"page_up_turns_back", named(Name::PageUp), 30, 0, true, {Kind::Turn_Page, 0, -1}},
-        KeyCase{"f11_full_screen", function(11), 30, 0, true, {Kind::Toggle_Full_Screen}},
+        KeyCase{
+            "ctrl_o_opens_a_folder", with_ctrl(character(U'o')), 30, 0, true, {Kind::Open_Folder}},
+        KeyCase{"ctrl_shift_o_opens_a_folder",
+                with_ctrl(character(U'O')),
+                30,
+                0,
+                true,
+                {Kind::Open_Folder}},
+        KeyCase{"ctrl_alt_o_nothing", with_alt(with_ctrl(character(U'o'))), 30, 0, true, kNothing},
         KeyCase{"f10_nothing", function(10), 30, 0, true, kNothing},
         KeyCase{"tab_nothing", named(Name::Tab), 30, 0, true, kNothing},
         KeyCase{"alt_enter_is_the_windows", with_alt(named(Name::Enter)), 30, 0, true, kNothing},
@@ -210,7 +218,7 @@ TEST_F(KeyClickTest, PlayAndQuitClickTheirButtons) {
 
 TEST_F(KeyClickTest, ActionsThatAreNoClickHaveNoPoint) {
   for (const Key_Action& action : {kNothing, Key_Action{Kind::Turn_Page, 0, 1},
-                                   Key_Action{Kind::Toggle_Full_Screen}, Select(-1), Select(96)}) {
+                                   Key_Action{Kind::Open_Folder}, Select(-1), Select(96)}) {
     EXPECT_FALSE(Click_For(action)) << static_cast<int>(action.kind) << " " << action.item;
   }
 }

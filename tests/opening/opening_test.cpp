@@ -134,4 +134,25 @@ TEST_F(OpeningTest, TheChoosersFolderListsAndItsCancelChangesNothing) {
       << "the chooser opens at the listed folder";
 }
 
+// Through the click wait: a drop and Ctrl+O end it as a click would, and the loop goes on with
+// what they opened.
+TEST_F(OpeningTest, DropsAndCtrlOReachTheProgramFromTheWindow) {
+  fakes.programs.installed["zenity"] = {{0, dir.path().string() + "\n"}};
+  fakes.pointer.push_drop(other.path().string());
+  platform::Key ctrl_o{platform::Key::Name::Character, U'o'};
+  ctrl_o.ctrl = true;
+  fakes.pointer.push_key(ctrl_o);
+  fakes.pointer.push_drop(other.prefix() + "OTHER.VOC");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fakes.memory.remembered,
+            (std::vector<std::string>{
+                without_final_slash(dir.prefix()), without_final_slash(other.prefix()),
+                without_final_slash(dir.prefix()), without_final_slash(other.prefix())}));
+  ASSERT_EQ(fakes.programs.runs.size(), 1u);
+  EXPECT_EQ(fakes.programs.runs[0].back(), "--filename=" + other.prefix())
+      << "Ctrl+O opens the chooser at the folder dropped before";
+  EXPECT_EQ(played(), "vplay '" + other.prefix() + "OTHER.VOC' /Q");
+  EXPECT_EQ(fakes.display.titles.back(), "Sound Blaster VOC Player");
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ void reset_program_state() {
   std::memset(&regs, 0, sizeof regs);
   which_one = 0;
   std::memset(str, 0, sizeof str);
+  name_shown = false;
   platform::opening::set_start_file("");
 }
 

@@ -5,9 +5,6 @@
 
 namespace platform {
 
-// The window's title while no command runs.
-inline constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
-
 // Each made on first use and kept to the end of the process.
 Display& sdl_display();               // sdl_window.cpp
 PointingDevice& sdl_pointer();        // sdl_window.cpp

@@ -214,7 +214,6 @@ int PtyShell::run(const std::string& command_line) {
     close(master);
     return error != 0 ? error : EIO;
   }
-  host().display->set_title(command_line);
   const int status = CommandRun(child, master).run();
   const std::string line = status_line(status);
   if (!line.empty() && window_open()) {
@@ -224,7 +223,6 @@ int PtyShell::run(const std::string& command_line) {
     show_text_screen();
     host().console->wait_key();
   }
-  host().display->set_title(kProgramTitle);
   return 0;
 }
 

@@ -1,11 +1,12 @@
 // The SDL2 window: shows the picture at a whole-number scale, turns SDL input into plain
-// pointer states, keys and quit requests, and holds the program's one wait (the real Display,
-// PointingDevice and WindowInput).
+// pointer states, keys, wheel turns, dropped paths and quit requests, and holds the program's
+// one wait (the real Display, PointingDevice and WindowInput).
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <clocale>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/backends/wait_helper.h"
 #include "platform/backends/window_geometry.h"
 #include "platform/session/quit.h"
+#include "platform/session/window_events.h"
 
 namespace platform {
 namespace {
@@ -83,10 +85,22 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     pending_keys_.clear();
   }
 
+  // SDL's X11 back-end converts the title through the C library's locale: in the "C" locale
+  // a title beyond ASCII reaches the window manager mangled, or not at all. Such a title is
+  // converted in UTF-8 (the program keeps its own locale); an ASCII one as plain text, which
+  // every tool reads.
   void set_title(const std::string& title) override {
-    if (window_ != nullptr) {
-      SDL_SetWindowTitle(window_, title.c_str());
+    if (window_ == nullptr) {
+      return;
     }
+    const bool ascii = std::all_of(title.begin(), title.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (!ascii) {
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+    std::setlocale(LC_CTYPE, locale.c_str());
   }
 
   // Scales and shows the rows that differ from the picture shown; the callers hand the picture
@@ -103,21 +117,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
-  // Pointer input for the mouse driver: keys mean nothing in graphics mode, except that
-  // Ctrl+C asks to quit.
+  // Input for the mouse driver in graphics mode, where Ctrl+C asks to quit.
   std::optional<InputEvent> next_event(int timeout_ms) override {
-    const std::uint32_t start_ms = SDL_GetTicks();
-    for (;;) {
-      const int remaining_ms = timeout_ms - static_cast<int>(SDL_GetTicks() - start_ms);
-      auto input = wait(std::max(remaining_ms, 0), -1);
-      if (!input || input->kind == InputEvent::Kind::Pointer ||
-          input->kind == InputEvent::Kind::QuitRequest) {
-        return input;
-      }
-      if (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
-        return quit_request();
-      }
+    auto input = wait(timeout_ms, -1);
+    if (input && input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
+      return quit_request();
     }
+    return input;
   }
 
   // SDL events and the watched descriptor together: a helper thread watches the descriptor
@@ -194,12 +200,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
-        SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
+                         kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr || !picture_.create(SDL_GetWindowPixelFormat(window_))) {
       reason = std::string("the window could not be created: ") + SDL_GetError();
       return false;
     }
+    set_title(window_title());
     cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
     wait_helper::start();
@@ -301,6 +308,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
         pointer_.buttons &= static_cast<std::uint16_t>(~button_bit(event.button.button));
         move_pointer_to(event.button.x, event.button.y);
         return pointer_event();
+      case SDL_MOUSEWHEEL:
+        return wheel_turned(event.wheel);
+      case SDL_DROPFILE:
+        return dropped(event.drop);
       case SDL_KEYDOWN:
         return key_pressed(event.key);
       case SDL_TEXTINPUT:
@@ -312,9 +323,30 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
     }
   }
 
+  std::optional<InputEvent> wheel_turned(const SDL_MouseWheelEvent& wheel) const {
+    const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (away == 0) {
+      return std::nullopt;  // a sideways turn
+    }
+    return InputEvent::wheel_turn(-away, pointer_);
+  }
+
+  // SDL hands the path over to be freed by the receiver.
+  std::optional<InputEvent> dropped(const SDL_DropEvent& drop) const {
+    if (drop.file == nullptr) {
+      return std::nullopt;
+    }
+    InputEvent input = InputEvent::drop(drop.file, pointer_);
+    SDL_free(drop.file);
+    return input;
+  }
+
+  // Alt+Enter and F11 are the window's own, in every mode.
   std::optional<InputEvent> key_pressed(const SDL_KeyboardEvent& key) {
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (key.keysym.sym == SDLK_RETURN && alt) {
+    const bool full_screen_key =
+        (key.keysym.sym == SDLK_RETURN && alt) || key.keysym.sym == SDLK_F11;
+    if (full_screen_key) {
       if (key.repeat == 0) {
         toggle_full_screen();
       }

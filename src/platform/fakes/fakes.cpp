@@ -4,6 +4,8 @@
 
 #include <poll.h>
 
+#include <utility>
+
 #include "platform/session/window_mode.h"
 
 namespace platform::fakes {
@@ -119,6 +121,33 @@ void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
 void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
   queue(buttons, x_px, y_px);
   push(0, x_px, y_px);
+}
+
+void FakePointer::queue_key(Key key) {
+  script.push_back(InputEvent{InputEvent::Kind::Key, now, key});
+}
+
+void FakePointer::queue_wheel(int steps) {
+  script.push_back(InputEvent::wheel_turn(steps, now));
+}
+
+void FakePointer::queue_drop(std::string path) {
+  script.push_back(InputEvent::drop(std::move(path), now));
+}
+
+void FakePointer::push_key(Key key) {
+  queue_key(key);
+  pause();
+}
+
+void FakePointer::push_wheel(int steps) {
+  queue_wheel(steps);
+  pause();
+}
+
+void FakePointer::push_drop(std::string path) {
+  queue_drop(std::move(path));
+  pause();
 }
 
 void FakePointer::push_quit() {

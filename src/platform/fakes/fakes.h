@@ -72,6 +72,15 @@ class FakePointer : public PointingDevice {
   void push(std::uint16_t buttons, int x_px, int y_px);
   // A press and its release at (x, y), then a pause.
   void click(int x_px, int y_px, std::uint16_t buttons = 1);
+  // A key typed in graphics mode, a wheel turn (steps > 0 towards the user) or a path dropped
+  // on the window, each arriving together with whatever is scripted after it.
+  void queue_key(Key key);
+  void queue_wheel(int steps);
+  void queue_drop(std::string path);
+  // The same, each followed by a pause.
+  void push_key(Key key);
+  void push_wheel(int steps);
+  void push_drop(std::string path);
   // A quit request (a window close), then a pause.
   void push_quit();
   // A quit request that arrives together with whatever is scripted after it.

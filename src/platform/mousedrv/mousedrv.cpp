@@ -9,6 +9,7 @@
 #include "platform/mousedrv/pausing.h"
 #include "platform/session/host.h"
 #include "platform/session/quit.h"
+#include "platform/session/window_events.h"
 #include "platform/session/window_mode.h"
 
 namespace platform {
@@ -74,13 +75,24 @@ void take_pointer_state(const PointerState& pointer) {
   d.latch = rules::latch_after_input(d.latch, pointer.buttons, d.x, d.y);
 }
 
-// Pointer input goes into the driver's state; a quit request is noted, to be honoured by the
+// Pointer input goes into the driver's state; keys, wheel turns and drops are held for the
+// program, the latest in place of any before it; a quit request is noted, to be honoured by the
 // caller once the input at hand is taken.
 void take_event(const InputEvent& event) {
-  if (event.kind == InputEvent::Kind::QuitRequest) {
-    note_quit_request();
-  } else if (event.kind == InputEvent::Kind::Pointer) {
-    take_pointer_state(event.pointer);
+  switch (event.kind) {
+    case InputEvent::Kind::QuitRequest:
+      note_quit_request();
+      break;
+    case InputEvent::Kind::Pointer:
+      take_pointer_state(event.pointer);
+      break;
+    case InputEvent::Kind::Key:
+    case InputEvent::Kind::Wheel:
+    case InputEvent::Kind::Drop:
+      hold_window_event(event);
+      break;
+    case InputEvent::Kind::Readable:
+      break;
   }
 }
 
@@ -137,14 +149,15 @@ Answer answer_now() {
 }
 
 // Answers from all input that has arrived. When that answer would only repeat the last one,
-// with no button down, the call sleeps until input comes: a program polling for a click costs
-// nothing while nobody touches the mouse, and a held button is still reported at once.
+// with no button down and no window input held for the program, the call sleeps until input
+// comes: a program polling for a click costs nothing while nobody touches the mouse, and a held
+// button or a key is still reported at once.
 void report_status(WORDREGS& regs) {
   present_if_graphics();
   take_arrived_input();
   honour_quit_request();
   Answer answer = answer_now();
-  if (answer == driver_state().last_answer && answer.buttons == 0) {
+  if (answer == driver_state().last_answer && answer.buttons == 0 && !window_event_held()) {
     if (const auto event = host().pointer->next_event(kIdleWait_ms)) {
       take_event(*event);
       take_arrived_input();
@@ -210,6 +223,7 @@ void notice_graphics_return() {
     return;
   }
   d.graphics_returns_seen = graphics_returns();
+  drop_window_event();
   if (host().pointer != nullptr) {
     const PointerState now = host().pointer->drop_pending();
     d.state.latch = rules::ButtonLatch{now.buttons, 0};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
@@ -60,10 +61,26 @@ struct InputEvent {
     QuitRequest,
     Key,
     Readable,  // the descriptor the wait watched has input (or its end) to read
+    Wheel,     // the mouse wheel turned
+    Drop,      // a file or folder was dropped on the window
   };
-  Kind kind = Kind::Pointer;
+  InputEvent(Kind kind_of_input = Kind::Pointer, PointerState pointer_then = {}, Key key_typed = {})
+      : kind(kind_of_input), pointer(pointer_then), key(key_typed) {}
+  static InputEvent wheel_turn(int steps, PointerState pointer_then) {
+    InputEvent turn(Kind::Wheel, pointer_then);
+    turn.wheel_steps = steps;
+    return turn;
+  }
+  static InputEvent drop(std::string dropped_path, PointerState pointer_then) {
+    InputEvent dropped(Kind::Drop, pointer_then);
+    dropped.path = std::move(dropped_path);
+    return dropped;
+  }
+  Kind kind;
   PointerState pointer;  // the state after the event (Kind::Pointer)
   Key key;               // Kind::Key
+  int wheel_steps = 0;   // Kind::Wheel: notches turned, positive towards the user (wheel down)
+  std::string path;      // Kind::Drop: the path as the desktop gave it
 };
 
 // Where the screen is shown: the SDL window, or nothing in tests. The picture is the graphics
@@ -89,7 +106,9 @@ class WindowInput {
   virtual std::optional<InputEvent> wait(int timeout_ms, int readable_fd) = 0;
 };
 
-// Pointer input: SDL mouse events, or a script of states in tests.
+// Pointer input: SDL mouse events, or a script of states in tests. The window's other input in
+// graphics mode (keys, wheel turns, drops) comes this way too, for the mouse driver to hold
+// for the program (platform/window.h).
 class PointingDevice {
  public:
   virtual ~PointingDevice() = default;

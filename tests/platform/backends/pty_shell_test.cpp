@@ -94,7 +94,8 @@ TEST_P(PtyShellStatusTest, TheStatusDecidesTheKeyWait) {
 INSTANTIATE_TEST_SUITE_P(Cases, PtyShellStatusTest, testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFiveAndItsTitleShows) {
+// The title is the program's to set: the shell leaves it alone.
+TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFive) {
   const auto out = dir.path() / "seen";
   const std::string line =
       "{ test -t 0 && test -t 2 && echo tty; stty size; printf '%s\\n' "
@@ -102,7 +103,7 @@ TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFiveAndItsTitleShows
       quoted(out);
   ASSERT_EQ(PtyShell().run(line), 0);
   EXPECT_EQ(contents(out), "tty\n25 80\nxterm-256color\n");
-  EXPECT_EQ(fakes.display.titles, (std::vector<std::string>{line, kProgramTitle}));
+  EXPECT_TRUE(fakes.display.titles.empty());
 }
 
 TEST_F(PtyShellTest, ChildPathStartsWithTheExecutablesDirectory) {

@@ -114,11 +114,10 @@ TEST_F(SdlWindowTest, WindowCloseQuitAndCtrlCBecomeQuitRequests) {
   }
 }
 
+// The test's only window.
 SDL_Window* program_window() {
   for (Uint32 id = 1; id < 100; ++id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    if (window != nullptr &&
-        std::string(SDL_GetWindowTitle(window)) == "Sound Blaster VOC Player") {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) {
       return window;
     }
   }
@@ -214,9 +213,60 @@ TEST_F(SdlWindowTest, TextInputGivesOneKeyACharacter) {
 }
 
 // In graphics mode keys mean nothing, but Ctrl+C asks to quit.
-TEST_F(SdlWindowTest, PointerWaitSkipsKeysButCtrlCQuits) {
+// In graphics mode keys, wheel turns and drops come to the mouse driver with the pointer's
+// input (it holds them for the program); F11 is the window's own and Ctrl+C asks to quit.
+TEST_F(SdlWindowTest, PointerWaitPassesKeysWheelTurnsAndDropsOn) {
   push_text("q");
+  auto input = next();
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(input->kind, InputEvent::Kind::Key);
+  EXPECT_EQ(input->key.character, U'q');
+
+  struct Turn {
+    Sint32 y;
+    Uint32 direction;
+    int steps;
+  };
+  for (const Turn turn : {Turn{-1, SDL_MOUSEWHEEL_NORMAL, 1}, Turn{2, SDL_MOUSEWHEEL_NORMAL, -2},
+                          Turn{-1, SDL_MOUSEWHEEL_FLIPPED, -1}}) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = turn.y;
+    wheel.wheel.direction = turn.direction;
+    push(wheel);
+    input = next();
+    ASSERT_TRUE(input.has_value()) << turn.y;
+    EXPECT_EQ(input->kind, InputEvent::Kind::Wheel);
+    EXPECT_EQ(input->wheel_steps, turn.steps) << turn.y << " " << turn.direction;
+  }
+  SDL_Event sideways{};
+  sideways.type = SDL_MOUSEWHEEL;
+  sideways.wheel.x = 1;
+  push(sideways);
   EXPECT_FALSE(next().has_value());
+
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup("/music/a b/BIRD.VOC");
+  push(drop);
+  input = next();
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(input->kind, InputEvent::Kind::Drop);
+  EXPECT_EQ(input->path, "/music/a b/BIRD.VOC");
+}
+
+TEST_F(SdlWindowTest, F11TogglesFullScreenAndCtrlCQuits) {
+  SDL_Window* window = program_window();
+  ASSERT_NE(window, nullptr);
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  push(f11);
+  EXPECT_FALSE(next().has_value());
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+  push(f11);
+  EXPECT_FALSE(next().has_value());
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
   SDL_Event ctrl_c{};
   ctrl_c.type = SDL_KEYDOWN;
   ctrl_c.key.keysym.sym = SDLK_c;

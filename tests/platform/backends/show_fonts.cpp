@@ -10,6 +10,7 @@
 #include "platform/fonts/fonts.h"
 #include "platform/graphics.h"
 #include "platform/mousedrv.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   registerbgidriver(EGAVGA_driver);
   int driver = DETECT;
   int mode = 0;
+  platform::set_window_title("show_fonts");
   initgraph(&driver, &mode, "");
   if (const int result = graphresult(); result != grOk) {
     std::fprintf(stderr, "show_fonts: %s\n", grapherrormsg(result));

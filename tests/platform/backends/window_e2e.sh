@@ -26,7 +26,7 @@ fail() {
 start_xvfb || fail "Xvfb did not start"
 "$program" 3 "$work/frame.ppm" >"$work/out" 2>&1 &
 program_pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Sound Blaster VOC Player$" | head -n 1) ||
+window=$(timeout 10 xdotool search --sync --onlyvisible --name "^show_fonts$" | head -n 1) ||
   fail "no window appeared: $(cat "$work/out")"
 wait_for '[ -e "$work/frame.ppm" ]' 10 || fail "the frame was not written: $(cat "$work/out")"
 convert "$work/frame.ppm" -filter point -resize 200% "$work/expected.png"

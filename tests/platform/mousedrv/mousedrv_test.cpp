@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/mousedrv/pausing.h"
 #include "platform/session/quit.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -325,6 +326,58 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   EXPECT_EQ(answer.x.bx, 0);
   EXPECT_EQ(answer.x.cx, 200);
   EXPECT_EQ(answer.x.dx, 210);
+}
+
+// Keys, wheel turns and drops that come with the pointer's input are held for the program, one
+// at a time: the latest of those that arrived together stands.
+TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOthers) {
+  call(0);
+  host.pointer.queue_key(Key{Key::Name::Down});
+  host.pointer.queue_wheel(1);
+  host.pointer.queue_drop("/music/");
+  host.pointer.queue_key(Key{Key::Name::Enter});
+  status();
+  const auto held = take_window_event();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->kind, InputEvent::Kind::Key);
+  EXPECT_EQ(held->key.name, Key::Name::Enter);
+  EXPECT_FALSE(take_window_event().has_value()) << "taken once";
+
+  host.pointer.push_drop("/music/a.voc");
+  status();
+  const auto drop = take_window_event();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->kind, InputEvent::Kind::Drop);
+  EXPECT_EQ(drop->path, "/music/a.voc");
+}
+
+// A key that came during a pause (a flash) is there for the next status call, which answers at
+// once instead of sleeping until more input comes.
+TEST_F(MouseDriverTest, AStatusCallWithWindowInputHeldDoesNotSleep) {
+  call(0);
+  status();
+  host.pointer.queue_wheel(-1);
+  pause_taking_input(1);
+  host.pointer.waits_ms.clear();
+  status();
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0})) << "only the look at arrived input";
+  const auto held = take_window_event();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->wheel_steps, -1);
+}
+
+TEST_F(MouseDriverTest, WindowInputHeldWhenTheTextScreenIsShownIsDropped) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  host.pointer.queue_key(Key{Key::Name::Enter});
+  status();
+  restorecrtmode();
+  setgraphmode(getgraphmode());
+  host.pointer.pause();
+  status();
+  EXPECT_FALSE(take_window_event().has_value());
 }
 
 }  // namespace

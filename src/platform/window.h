@@ -1,0 +1,27 @@
+// The window around the picture as the program sees it beyond the graphics calls and the mouse
+// driver: its title, and the input in graphics mode that is no pointer state.
+//
+// Keys typed in graphics mode, turns of the mouse wheel and paths dropped on the window reach
+// the mouse driver with the pointer's input; it holds them for the program, which takes them
+// beside its status calls (take_window_event). One is held at a time: what arrives while the
+// program is busy (a flash) merges as presses do, and the latest is kept. Ctrl+C still asks to
+// quit, Alt+Enter and F11 toggle full screen in the window itself, and keys typed while a
+// command runs go to the command.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/session/host.h"
+
+namespace platform {
+
+// The key (InputEvent::Kind::Key), wheel turn (Kind::Wheel) or dropped path (Kind::Drop) held
+// since the last call, which lets go of it; nullopt when none is held. Input that came while
+// the window showed the text screen is never held.
+std::optional<InputEvent> take_window_event();
+
+// The window's title from now on (also when the window opens later).
+void set_window_title(const std::string& title);
+
+}  // namespace platform

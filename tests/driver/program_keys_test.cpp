@@ -1,0 +1,202 @@
+// The whole program through the fakes with keys, wheel turns and drops: what each key does as
+// the program sees it (the command the shell gets, the name field, the flashes), keys merged
+// while the program was busy, and page turns with the window's title, on a folder of 200 files
+// (pages of 96, 96 and 8).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "driver/driver.h"
+#include "program_state.h"
+#include "selection/selection.h"
+#include "titles/titles.h"
+
+namespace {
+
+using dulm_test::ScopedEnv;
+using dulm_test::VoiceDir;
+using Key = platform::Key;
+using Name = Key::Name;
+
+constexpr int kFlashMs = 400;
+
+Key named(Name name) {
+  Key key;
+  key.name = name;
+  return key;
+}
+
+Key character(char32_t c) {
+  Key key;
+  key.character = c;
+  return key;
+}
+
+Key ctrl(char32_t c) {
+  Key key = character(c);
+  key.ctrl = true;
+  return key;
+}
+
+// A key typed or the wheel turned (steps: towards the user > 0).
+struct Input {
+  Key key;
+  int wheel_steps = 0;
+};
+
+Input wheel(int steps) {
+  return {Key{}, steps};
+}
+
+class ProgramKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dulm_test::reset_program_state();
+    fakes.pointer.push(0, 320, 240);  // main's status call after the start-up
+  }
+  // Runs the program on the inputs, each arriving on its own, then Escape.
+  std::optional<int> run(const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) {
+      if (input.wheel_steps != 0) {
+        fakes.pointer.push_wheel(input.wheel_steps);
+      } else {
+        fakes.pointer.push_key(input.key);
+      }
+    }
+    fakes.pointer.push_key(named(Name::Escape));
+    return dulm_test::exit_status_of([] { Run_Program(); });
+  }
+  std::vector<std::string> played() const {
+    std::vector<std::string> names;
+    for (const auto& call : fakes.shell.calls) {
+      const std::string prefix = "vplay '" + dir.prefix();
+      EXPECT_EQ(call.command_line.rfind(prefix, 0), 0U) << call.command_line;
+      names.push_back(call.command_line.substr(prefix.size(), 8));  // Pnnn.VOC
+    }
+    return names;
+  }
+
+  platform::fakes::FakeHost fakes;
+  std::vector<std::string> names = dulm_test::numbered_names("P", 200, 3);
+  VoiceDir dir{names};
+  ScopedEnv voc{"VOC", dir.prefix()};
+};
+
+struct KeysCase {
+  const char* label;
+  std::vector<Input> inputs;
+  std::vector<std::string> played;
+  int flashes;  // Escape's included
+};
+
+class ProgramKeysTableTest : public ProgramKeysTest,
+                             public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(ProgramKeysTableTest, PlaysWhatTheKeysChose) {
+  const KeysCase& c = GetParam();
+  EXPECT_EQ(run(c.inputs), 0);
+  EXPECT_EQ(played(), c.played);
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>(static_cast<std::size_t>(c.flashes), kFlashMs));
+}
+
+const Input kDown{named(Name::Down)}, kUp{named(Name::Up)}, kRight{named(Name::Right)},
+    kLeft{named(Name::Left)}, kHome{named(Name::Home)}, kEnd{named(Name::End)},
+    kEnter{named(Name::Enter)}, kSpace{character(U' ')}, kNext{named(Name::PageDown)},
+    kPrevious{named(Name::PageUp)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProgramKeysTableTest,
+    ::testing::Values(
+        KeysCase{"enter_plays_the_first_at_start", {kEnter}, {"P000.VOC"}, 2},
+        KeysCase{"space_plays", {kSpace}, {"P000.VOC"}, 2},
+        KeysCase{"first_move_selects_the_first", {kDown, kEnter}, {"P000.VOC"}, 3},
+        KeysCase{"down_down", {kDown, kDown, kEnter}, {"P001.VOC"}, 4},
+        KeysCase{"down_then_up", {kDown, kDown, kDown, kUp, kEnter}, {"P001.VOC"}, 6},
+        KeysCase{"right_one_column", {kHome, kRight, kEnter}, {"P024.VOC"}, 4},
+        KeysCase{"left_back", {kHome, kRight, kRight, kLeft, kEnter}, {"P024.VOC"}, 6},
+        KeysCase{"end_of_the_page", {kHome, kEnd, kEnter}, {"P095.VOC"}, 4},
+        KeysCase{"letter_from_the_first", {{character(U'p')}, kEnter}, {"P000.VOC"}, 3},
+        KeysCase{"letter_again_finds_the_next",
+                 {{character(U'p')}, {character(U'P')}, kEnter},
+                 {"P001.VOC"},
+                 4},
+        // After a Play the field is empty: a move starts from the first item again.
+        KeysCase{"field_empty_after_play",
+                 {kDown, kDown, kEnter, kDown, kEnter},
+                 {"P001.VOC", "P000.VOC"},
+                 6},
+        KeysCase{"ctrl_o_and_f10_do_nothing_here",
+                 {{ctrl(U'o')}, {Key{Name::Function, 0, 10}}, kEnter},
+                 {"P000.VOC"},
+                 2},
+        KeysCase{"escape_quits", {}, {}, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Pages 1 to 3 of 200 names: each turn lists the page's names with its first item selected,
+// so Play plays the page's first (or chosen) name; past either end nothing turns.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ProgramKeysTableTest,
+    ::testing::Values(
+        KeysCase{"page_two", {kNext, kEnter}, {"P096.VOC"}, 2},
+        KeysCase{"page_three_chosen", {kNext, kNext, kDown, kDown, kEnter}, {"P193.VOC"}, 4},
+        KeysCase{"page_three_end", {kNext, kNext, kEnd, kEnter}, {"P192.VOC"}, 3},
+        KeysCase{"no_page_after_the_last", {kNext, kNext, kNext, kEnter}, {"P192.VOC"}, 2},
+        KeysCase{"no_page_before_the_first", {kPrevious, kEnter}, {"P000.VOC"}, 2},
+        KeysCase{"back_to_page_one", {kNext, kPrevious, kEnter}, {"P000.VOC"}, 2},
+        KeysCase{"a_page_per_page",
+                 {kEnter, kNext, kEnter, kNext, kEnter},
+                 {"P000.VOC", "P096.VOC", "P192.VOC"},
+                 4},
+        KeysCase{"wheel_down_is_the_next_page", {wheel(1), kEnter}, {"P096.VOC"}, 2},
+        KeysCase{"wheel_up_goes_back", {wheel(1), wheel(1), wheel(-2), kEnter}, {"P096.VOC"}, 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProgramKeysTest, TheTitleNamesThePageAndThePlayedFile) {
+  EXPECT_EQ(run({kNext, kNext, kEnter, kPrevious}), 0);
+  EXPECT_EQ(fakes.display.titles,
+            (std::vector<std::string>{kProgramTitle, List_Title(1, 3), List_Title(2, 3),
+                                      List_Title(3, 3), "P192.VOC \u2014 playing (any key stops)",
+                                      List_Title(3, 3), List_Title(2, 3)}));
+}
+
+TEST_F(ProgramKeysTest, OnePageHasThePlainTitle) {
+  VoiceDir few{{"A.VOC"}};
+  ScopedEnv few_voc{"VOC", few.prefix()};
+  EXPECT_EQ(run({kNext}), 0);
+  EXPECT_EQ(fakes.display.titles, (std::vector<std::string>{kProgramTitle, kProgramTitle}));
+}
+
+// Keys that arrived while the program was busy merge: the latest of them acts, alone.
+TEST_F(ProgramKeysTest, KeysThatPiledUpMergeIntoTheLatest) {
+  fakes.pointer.push_key(named(Name::Down));  // item 0, with a flash
+  for (int i = 0; i < 50; i++) {
+    fakes.pointer.queue_key(named(Name::Down));
+  }
+  fakes.pointer.queue_key(named(Name::End));
+  fakes.pointer.pause();
+  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(played(), std::vector<std::string>{"P095.VOC"});
+  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>(4, kFlashMs)) << "Down, End, Enter, Escape";
+}
+
+// A click and a key that came together: the click acts first, the key at the next wait.
+TEST_F(ProgramKeysTest, AClickComesBeforeAKeyThatCameWithIt) {
+  fakes.pointer.queue(1, 55, 46 + 15);  // item 1's box
+  fakes.pointer.queue(0, 55, 46 + 15);
+  fakes.pointer.queue_key(named(Name::Down));
+  fakes.pointer.pause();
+  fakes.pointer.pause();  // nothing new at the wait after the click's dispatch
+  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(played(), std::vector<std::string>{"P002.VOC"});
+}
+
+// What a drop opens is not the list's to decide: the list stays as it was.
+TEST_F(ProgramKeysTest, ADropLeavesTheListAsItWas) {
+  fakes.pointer.push_drop(dir.prefix());
+  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(played(), std::vector<std::string>{"P000.VOC"});
+}
+
+}  // namespace
