@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/opening/opening.h"
 #include "platform/session/quit.h"
+#include "platform/session/window_mode.h"
 #include "platform/text/text_view.h"
 #include "platform/utf8.h"
 
@@ -166,15 +167,19 @@ std::string at(int row, int column) {
 }
 
 // The prompt's screen: a title, the line (its part around the cursor when it is longer than
-// the room), a message under it, and the keys at the bottom.
+// the room), a message under it, and the keys at the bottom. The window shows the text screen
+// meanwhile as in text mode, the framebuffer kept as it is; afterwards the picture is shown
+// again, and the mouse driver takes the pointer's state afresh as after any return to graphics.
 class PromptScreen {
  public:
   PromptScreen() {
     text_screen().clear();
     text_screen().write(at(1, 1) + "Open a folder of voice files");
+    apply_mode_call(ModeCall::Restorecrtmode);
   }
   ~PromptScreen() {
     text_screen().clear();
+    apply_mode_call(ModeCall::Setgraphmode);
     host().display->present(screen());
   }
   PromptScreen(const PromptScreen&) = delete;
@@ -189,16 +194,7 @@ class PromptScreen {
     text_screen().write(at(kLineRow, 1) + kLabel + shown + "\x1b[K" + at(kMessageRow, 1) +
                         "\x1b[J" + message + at(text::kRows, 1) + kKeys +
                         at(kLineRow, kLabelColumns + 1 + static_cast<int>(line.cursor() - first)));
-    if (!presented_) {
-      // The text screen may hold what it showed last time: the window shows it now anyway.
-      text_screen().render(true);
-      host().display->present(text_screen().picture());
-      presented_ = true;
-    }
   }
-
- private:
-  bool presented_ = false;
 };
 
 // The folders that fit, as many as the rows between the message and the keys hold.

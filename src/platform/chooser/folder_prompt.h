@@ -50,8 +50,8 @@ class LineEditor {
   std::size_t cursor_ = 0;
 };
 
-// Asks for a folder on the text screen, the line starting as `start`, while the window keeps
-// its mode; the picture in the window comes back when it ends. The absolute path of the folder
+// Asks for a folder on the text screen, the line starting as `start`; the graphics picture
+// comes back as it was when it ends. The absolute path of the folder
 // accepted, or nullopt on Escape. A quit request ends the program as it would anywhere.
 std::optional<std::string> prompt_for_folder(const std::string& start);
 

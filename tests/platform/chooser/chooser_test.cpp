@@ -120,10 +120,12 @@ class LineWatcher : public WindowInput {
  public:
   explicit LineWatcher(WindowInput& inner) : inner_(inner) {}
   std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    text_shown.push_back(text_screen_shown());
     lines.push_back(text_screen().row_text(2));
     messages.push_back(text_screen().row_text(4));
     return inner_.wait(timeout_ms, readable_fd);
   }
+  std::vector<bool> text_shown;
   std::vector<std::string> lines;
   std::vector<std::string> messages;
 
@@ -207,12 +209,19 @@ TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
   fakes.input.push_key(named(Name::Tab));
   fakes.input.push_key(named(Name::Enter));
   const int presents_before = fakes.display.presents;
+  const unsigned returns_before = graphics_returns();
+  setcolor(14);
+  rectangle(10, 10, 100, 100);
+  const Framebuffer picture = screen();
   EXPECT_EQ(choose(), start + "/voices");
   EXPECT_EQ(fakes.programs.runs.size(), 2u) << "both desktop choosers were looked for";
   ASSERT_GE(watcher.lines.size(), 4u);
   EXPECT_EQ(watcher.lines[0], "Folder: " + start + "/") << "it starts at the listed folder";
   EXPECT_EQ(watcher.lines[3], "Folder: " + start + "/voices/");
+  EXPECT_EQ(watcher.text_shown, std::vector<bool>(watcher.lines.size(), true));
   EXPECT_EQ(window_mode(), WindowMode::Graphics);
+  EXPECT_EQ(graphics_returns(), returns_before + 1) << "the mouse driver takes the pointer afresh";
+  EXPECT_TRUE(screen().pixels() == picture.pixels()) << "the picture is as it was";
   EXPECT_EQ(text_screen().row_text(2), "") << "the text screen is left clear";
   EXPECT_GE(fakes.display.presents, presents_before + 2) << "the prompt, then the list again";
 }
