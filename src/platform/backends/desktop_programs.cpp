@@ -74,15 +74,16 @@ class SpawnedPrograms : public DesktopPrograms {
       return std::nullopt;  // not installed, or not startable: the same to the caller
     }
     ProgramRun run;
-    read_output(child, pipe_ends[0], run.output);
+    const bool ran_to_its_end = read_output(child, pipe_ends[0], run.output);
     close(pipe_ends[0]);
-    run.status = wait_for(child);
+    run.status = ran_to_its_end ? wait_for(child) : 128 + SIGTERM;
     return run;
   }
 
  private:
-  // Until the program closes its output; a quit request ends it first, then the program.
-  static void read_output(pid_t child, int output, std::string& text) {
+  // Until the program closes its output (true); a quit request ends the program and then dulm
+  // (false, should the quit not end it).
+  static bool read_output(pid_t child, int output, std::string& text) {
     for (;;) {
       const auto input = host().input->wait(-1, output);
       if (asks_to_quit(input) || quit_pending()) {
@@ -90,7 +91,7 @@ class SpawnedPrograms : public DesktopPrograms {
         wait_for(child);
         note_quit_request();
         honour_quit_request();
-        return;
+        return false;
       }
       if (!input || input->kind != InputEvent::Kind::Readable) {
         continue;
@@ -98,7 +99,7 @@ class SpawnedPrograms : public DesktopPrograms {
       char buffer[4096];
       const ssize_t got = read(output, buffer, sizeof buffer);
       if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-        return;
+        return true;
       }
       text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
     }
