@@ -8,7 +8,7 @@ set -euo pipefail
 
 programs=(
   build-essential cmake pkg-config ninja-build
-  libsdl2-dev hershey-fonts-data
+  libsdl2-dev libx11-dev hershey-fonts-data
   libvterm-dev unifont
 )
 package=(

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# dulm's command line: --help and --version print and exit 0, a bad option, a second path or
-# a path that is neither a folder nor a voice file is an error (status 1, before any window),
-# `dulm DIR` shows the same list as VOC=DIR/, and --last the folder listed last (the samples
-# before any).
+# dulm's command line: --help and --version (-h, -V) print and exit 0, a bad option, a second
+# path or a path that is neither a folder nor a voice file is an error (status 1, before any
+# window), `dulm DIR` shows the same list as VOC=DIR/, and --last the folder listed last (the
+# samples before any).
 set -u
 build=$(realpath "${1:?build folder}")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,10 +13,15 @@ export LC_ALL=C # getopt's messages in English
 dulm=$build/dulm
 
 # No display at all: none of these may need one.
-out=$(env -u DISPLAY "$dulm" --help) || fail "--help exit status $?"
-grep -q '^Usage: dulm \[--last\] \[DIR | FILE\]' <<<"$out" || fail "--help printed: $out"
-out=$(env -u DISPLAY "$dulm" --version) || fail "--version exit status $?"
-grep -qx 'dulm [0-9][0-9.]*' <<<"$out" || fail "--version printed: $out"
+for help in --help -h; do
+  out=$(env -u DISPLAY "$dulm" $help) || fail "$help exit status $?"
+  grep -q '^Usage: dulm \[--last\] \[DIR | FILE\]' <<<"$out" || fail "$help printed: $out"
+  grep -q 'Page Down, Page Up' <<<"$out" || fail "$help lists no keys: $out"
+done
+for version in --version -V; do
+  out=$(env -u DISPLAY "$dulm" $version) || fail "$version exit status $?"
+  grep -qx 'dulm [0-9][0-9.]*' <<<"$out" || fail "$version printed: $out"
+done
 mkdir "$work/locked" && chmod 000 "$work/locked"
 : >"$work/notes.txt"
 : >"$work/.hidden.voc"

@@ -7,18 +7,7 @@ build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-# dulm remembers the folder it lists: in the test's own folder, not the user's.
-export XDG_STATE_HOME="$work/state"
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
-    "and on standard error [$(head -c 1000 "$work/stderr")]"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
-  exit 1
-}
+start_work
 
 mkdir -p "$work/bin" "$work/voc dir"
 cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
@@ -31,7 +20,7 @@ chmod +x "$work/bin/vplay"
 export RECORD="$work/record" SDL_VIDEODRIVER=x11
 unset VOC
 
-start_xvfb || fail "no Xvfb"
+start_xvfb || { fail "no Xvfb"; exit 1; }
 timeout 20 "$work/bin/dulm" "$work/voc dir/NONE.VOC" </dev/null >"$work/stdout" 2>"$work/stderr"
 status=$?
 [ "$status" -eq 1 ] || fail "a missing file: status $status"
@@ -41,9 +30,9 @@ status=$?
 
 (cd "$work" && exec "$work/bin/dulm" "voc dir/ZAP.VOC" </dev/null >"$work/stdout" 2>"$work/stderr") &
 dulm_pid=$!
-wait_for '[ -s "$RECORD" ]' 30 || fail "the file was not played"
+wait_for '[ -s "$RECORD" ]' 30 || { fail "the file was not played"; exit 1; }
 [ "$(cat "$RECORD")" = "$(printf '%s\n' "voc dir/ZAP.VOC" /Q)" ] || fail "played: $(cat "$RECORD")"
-find_window "$dulm_pid" || fail "no window after the play"
+find_window "$dulm_pid" || { fail "no window after the play"; exit 1; }
 # ZAP.VOC is item 1: after the play the list is back, its box yellow and the name field empty.
 wait_for 'shoot "$work/after.png"; [ "$(pixel_of "$work/after.png" 55 61)" = "ffff55" ] &&
   [ "$(count_colour "$work/after.png" 181 430 299 448 ffffff)" -eq 0 ]' 10 ||
@@ -55,4 +44,5 @@ wait "$dulm_pid"
 status=$?
 dulm_pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
+[ "$failures" -eq 0 ] || exit 1
 echo "dulm open: a file played at start, a missing path refused before a window: passed"

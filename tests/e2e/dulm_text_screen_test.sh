@@ -9,19 +9,7 @@ build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-# dulm remembers the folder it lists: in the test's own folder, not the user's.
-export XDG_STATE_HOME="$work/state"
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
-    "and on standard error [$(head -c 1000 "$work/stderr")]"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
-  failures=$((failures + 1))
-}
+start_work
 
 mkdir -p "$work/bin" "$work/voc"
 cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT8X16.HEX" "$work/bin/"

@@ -16,6 +16,25 @@ start_xvfb() {
   export DISPLAY=":$display_number"
 }
 
+# A work folder ($work), removed on exit with the Xvfb and the dulm started last ($dulm_pid);
+# fail says what went wrong and what dulm printed, and counts the failures ($failures).
+start_work() {
+  work=$(mktemp -d)
+  # dulm remembers the folder it lists: in the test's own folder, not the user's.
+  export XDG_STATE_HOME="$work/state"
+  dulm_pid=
+  trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+  failures=0
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
+    "and on standard error [$(head -c 1000 "$work/stderr")]"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+  failures=$((failures + 1))
+}
+
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null || true

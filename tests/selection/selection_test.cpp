@@ -10,6 +10,7 @@
 #include "program_state.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
+#include "titles/titles.h"
 
 namespace {
 
@@ -245,6 +246,21 @@ TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
   EXPECT_EQ(fakes.shell.calls[0].command_line, fakes.shell.calls[1].command_line);
   click(55, 46 + 15 * 5);
   EXPECT_STREQ(str, "N5.VOC");
+}
+
+// While the player runs the title names the file, whatever bytes its name holds; then the
+// list's title again.
+TEST_F(SelectionTest, TheTitleNamesThePlayedFileThenTheListAgain) {
+  page_number = 2;
+  page_count = 3;
+  Run_Player("/sounds/",
+             "Gr\xFC\xDF"
+             "e.voc");
+  Run_Player("/sounds/", "\xC3\xA9t\xC3\xA9.VOC");
+  ASSERT_EQ(fakes.shell.calls.size(), 2u);
+  EXPECT_EQ(fakes.shell.calls[0].title, "Gr\uFFFD\uFFFDe.voc \u2014 playing (any key stops)");
+  EXPECT_EQ(fakes.shell.calls[1].title, "\u00E9t\u00E9.VOC \u2014 playing (any key stops)");
+  EXPECT_EQ(fakes.display.titles.back(), List_Title(2, 3));
 }
 
 TEST_F(SelectionTest, PlayWithAnEmptyCatalogueNamesTheDirectoryOnly) {

@@ -1,6 +1,7 @@
-// The SDL2 window: shows the picture at a whole-number scale, turns SDL input into plain
-// pointer states, keys, wheel turns, dropped paths and quit requests, and holds the program's
-// one wait (the real Display, PointingDevice and WindowInput).
+// The SDL2 window: shows the picture at a whole-number scale (scaled down to fit in a window
+// smaller than it), turns SDL input into plain pointer states, keys, wheel turns, dropped paths
+// and quit requests, and holds the program's one wait (the real Display, PointingDevice and
+// WindowInput).
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/backends/sdl_picture.h"
 #include "platform/backends/wait_helper.h"
 #include "platform/backends/window_geometry.h"
+#include "platform/backends/x11_window_loss.h"
 #include "platform/session/quit.h"
 #include "platform/session/window_events.h"
 
@@ -206,6 +208,9 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       reason = std::string("the window could not be created: ") + SDL_GetError();
       return false;
     }
+    // Smaller windows still show the whole picture, scaled down; this is the size to keep.
+    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
+    quit_when_window_destroyed(window_);
     set_title(window_title());
     cursor_shown_ = true;  // as SDL starts a window
     SDL_StartTextInput();
@@ -228,10 +233,18 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   }
 
   // Scales rows of the picture into the window's pixels; where they went, clipped to the window.
+  // A picture scaled down is drawn whole and blended, so that no thin line drops out.
   SDL_Rect scale_rows(const SDL_Rect& rows) {
     const display::Letterbox box = layout();
-    SDL_Rect target{box.left_px, box.top_px + rows.y * box.scale, kScreenWidthPx * box.scale,
-                    rows.h * box.scale};
+    if (box.shrunk()) {
+      SDL_Rect target{box.left_px, box.top_px, box.width_px, box.height_px};
+      if (SDL_SoftStretchLinear(picture_.surface(), nullptr, surface_, &target) != 0) {
+        SDL_BlitScaled(picture_.surface(), nullptr, surface_, &target);
+      }
+      return target;
+    }
+    const int scale = box.width_px / kScreenWidthPx;
+    SDL_Rect target{box.left_px, box.top_px + rows.y * scale, box.width_px, rows.h * scale};
     SDL_BlitScaled(picture_.surface(), &rows, surface_, &target);
     return target;
   }
@@ -253,8 +266,7 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       return;
     }
     const display::Letterbox box = layout();
-    const bool filled =
-        surface_->w == kScreenWidthPx * box.scale && surface_->h == kScreenHeightPx * box.scale;
+    const bool filled = surface_->w == box.width_px && surface_->h == box.height_px;
     if (!picture_.converted() || !filled) {
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     }
@@ -312,6 +324,9 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
         return wheel_turned(event.wheel);
       case SDL_DROPFILE:
         return dropped(event.drop);
+      case SDL_DROPTEXT:  // text, not a path: freed, as SDL asks of the receiver
+        SDL_free(event.drop.file);
+        return std::nullopt;
       case SDL_KEYDOWN:
         return key_pressed(event.key);
       case SDL_TEXTINPUT:

@@ -18,16 +18,28 @@ namespace {
 void print_help() {
   std::fputs(
       "Usage: dulm [--last] [DIR | FILE]\n"
-      "Pick a voice file (*.voc) with the mouse and play it with vplay.\n"
+      "Pick a voice file (*.voc) with the mouse or the keys and play it with vplay.\n"
       "\n"
       "Lists the voice files of DIR, or of FILE's folder and plays FILE at once, or\n"
       "without either the directory named by the environment variable VOC (a value\n"
       "that is not a directory is a prefix of the names). Click the box beside a name\n"
-      "to select it, Play to hear it, Quit to end. Ctrl+O opens another folder.\n"
+      "to select it, Play to hear it, Quit to end.\n"
+      "\n"
+      "Keys:\n"
+      "  Down, Up             the next, previous name\n"
+      "  Right, Left          the name one column over\n"
+      "  Home, End            the first, last name of the page\n"
+      "  a letter or digit    the next name starting with it\n"
+      "  Enter, Space         Play\n"
+      "  Escape               Quit\n"
+      "  Page Down, Page Up   the next, previous page of names (also the mouse wheel)\n"
+      "  Ctrl+O               open another folder\n"
+      "  Alt+Enter, F11       full screen on and off\n"
+      "While a file plays, any key stops it.\n"
       "\n"
       "      --last     list the folder listed last time (the samples the first time)\n"
-      "      --help     show this help and exit\n"
-      "      --version  show the version and exit\n",
+      "  -h, --help     show this help and exit\n"
+      "  -V, --version  show the version and exit\n",
       stdout);
 }
 
@@ -67,7 +79,7 @@ void read_command_line(int argc, char** argv, char** /*envp*/) {
                                     {}};
   bool last = false;
   int option;
-  while ((option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
+  while ((option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
     switch (option) {
       case 'h':
         print_help();

@@ -180,7 +180,8 @@ void FakeClock::sleep_ms(int milliseconds) {
 }
 
 int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.is_open, text_screen_shown()});
+  calls.push_back(Call{command_line, display_.is_open, text_screen_shown(),
+                       display_.titles.empty() ? "" : display_.titles.back()});
   return result;
 }
 

@@ -130,8 +130,9 @@ class FakeShell : public Shell {
 
   struct Call {
     std::string command_line;
-    bool window_open;  // while the command ran
-    bool text_mode;    // the window showed the text screen
+    bool window_open;   // while the command ran
+    bool text_mode;     // the window showed the text screen
+    std::string title;  // the window's title, as last set
   };
   std::vector<Call> calls;
   int result = 0;  // what run answers, as the Shell contract (session/host.h) says

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/backends/backends.h"
 
@@ -124,17 +125,22 @@ SDL_Window* program_window() {
   return nullptr;
 }
 
-TEST_F(SdlWindowTest, AltEnterTogglesFullScreen) {
+// The window's own keys, in every mode: they give no input.
+TEST_F(SdlWindowTest, AltEnterAndF11ToggleFullScreen) {
   SDL_Window* window = program_window();
   ASSERT_NE(window, nullptr);
-  SDL_Event alt_enter{};
-  alt_enter.type = SDL_KEYDOWN;
-  alt_enter.key.keysym.sym = SDLK_RETURN;
-  alt_enter.key.keysym.mod = KMOD_LALT;
-  for (const bool full_after : {true, false}) {
-    push(alt_enter);
-    EXPECT_FALSE(next().has_value());
-    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, full_after);
+  for (const auto& [sym, mod] :
+       {std::pair{SDLK_RETURN, KMOD_LALT}, std::pair{SDLK_F11, KMOD_NONE}}) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = sym;
+    key.key.keysym.mod = static_cast<Uint16>(mod);
+    for (const bool full_after : {true, false}) {
+      push(key);
+      EXPECT_FALSE(next().has_value()) << sym;
+      EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, full_after)
+          << sym;
+    }
   }
 }
 
@@ -255,18 +261,7 @@ TEST_F(SdlWindowTest, PointerWaitPassesKeysWheelTurnsAndDropsOn) {
   EXPECT_EQ(input->path, "/music/a b/BIRD.VOC");
 }
 
-TEST_F(SdlWindowTest, F11TogglesFullScreenAndCtrlCQuits) {
-  SDL_Window* window = program_window();
-  ASSERT_NE(window, nullptr);
-  SDL_Event f11{};
-  f11.type = SDL_KEYDOWN;
-  f11.key.keysym.sym = SDLK_F11;
-  push(f11);
-  EXPECT_FALSE(next().has_value());
-  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
-  push(f11);
-  EXPECT_FALSE(next().has_value());
-  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+TEST_F(SdlWindowTest, PointerWaitTakesCtrlCAsAQuitRequest) {
   SDL_Event ctrl_c{};
   ctrl_c.type = SDL_KEYDOWN;
   ctrl_c.key.keysym.sym = SDLK_c;

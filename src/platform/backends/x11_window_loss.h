@@ -1,0 +1,13 @@
+// A window destroyed by another X client (a window manager's or xdotool's kill of the window
+// rather than a request to close it) ends the program as a close does.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+
+// On X11: from now on an X error about the window, which is what its destruction leads to, is
+// taken as a request to quit instead of ending the process with the error. Elsewhere nothing.
+void quit_when_window_destroyed(SDL_Window* window);
+
+}  // namespace platform
