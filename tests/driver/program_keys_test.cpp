@@ -54,7 +54,7 @@ class ProgramKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dulm_test::reset_program_state();
-    fakes.pointer.push(0, 320, 240);  // main's status call after the start-up
+    fakes.pointer.push(0, 320, 240);                 // main's status call after the start-up
     fakes.programs.installed["zenity"] = {{1, ""}};  // Ctrl+O's chooser, cancelled
   }
   // Runs the program on the inputs, each arriving on its own, then Escape.
