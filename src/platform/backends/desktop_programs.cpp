@@ -30,10 +30,34 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// Every signal at its default and none blocked, whatever dulm was started with: the SIGTERM
+// that ends the program on a quit request must reach it.
+class DefaultSignals {
+ public:
+  DefaultSignals() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~DefaultSignals() { posix_spawnattr_destroy(&attributes_); }
+  DefaultSignals(const DefaultSignals&) = delete;
+  DefaultSignals& operator=(const DefaultSignals&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
 // Its standard input reads nothing, its standard output goes to `output`; the rest is
 // inherited (its messages reach the terminal that started dulm).
 pid_t start(const std::vector<std::string>& argv, int output, int& error) {
   SpawnActions actions;
+  const DefaultSignals signals;
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
   std::vector<char*> arguments;
@@ -42,7 +66,8 @@ pid_t start(const std::vector<std::string>& argv, int output, int& error) {
   }
   arguments.push_back(nullptr);
   pid_t child = -1;
-  error = posix_spawnp(&child, arguments[0], actions.get(), nullptr, arguments.data(), environ);
+  error =
+      posix_spawnp(&child, arguments[0], actions.get(), signals.get(), arguments.data(), environ);
   return error == 0 ? child : -1;
 }
 

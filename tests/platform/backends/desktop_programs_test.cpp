@@ -2,6 +2,8 @@
 // read back, a missing one reported as such, and a quit request while one runs.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "platform/backends/backends.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
@@ -59,16 +61,20 @@ TEST_F(DesktopProgramsTest, AQuitRequestEndsTheProgramAndThenDulm) {
   SetUp();
   TempDir temp;
   const std::string mark = (temp.path() / "ended").string();
+  // Started with SIGTERM ignored, as a program may be: the chooser must not inherit that.
+  const auto inherited = std::signal(SIGTERM, SIG_IGN);
   try {
-    // It says it is ready once its signal handler is in place.
+    // It says it is ready once its signal handler is in place, and takes its sleep along.
     desktop_programs().run({"sh", "-c",
-                            "trap 'kill $!; echo terminated >\"$0\"; exit 0' TERM; echo ready; "
-                            "sleep 30 & wait",
+                            "sleep 30 >/dev/null 2>&1 & "
+                            "trap 'kill $!; echo terminated >\"$0\"; exit 0' TERM; "
+                            "echo ready; wait",
                             mark});
     ADD_FAILURE() << "the run went on after the quit request";
   } catch (const fakes::ProcessExit& end) {
     EXPECT_EQ(end.status, 0);
   }
+  std::signal(SIGTERM, inherited);
   EXPECT_EQ(read_file(mark), "terminated\n") << "the program was ended before dulm";
 }
 
