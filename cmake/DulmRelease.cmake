@@ -3,7 +3,8 @@
 #   debian/changelog, its newest entry: DULM_RELEASE_VERSION (1.0.0), DULM_RELEASE_DATE
 #     (2026-12-23) and DULM_RELEASE_EPOCH (its seconds, what dated outputs are given as
 #     SOURCE_DATE_EPOCH, so a build of the same tree writes the same bytes on any day);
-#   debian/control: DULM_HOMEPAGE and DULM_DEVELOPER (the maintainer's name).
+#   debian/control: DULM_HOMEPAGE and DULM_DEVELOPER (the maintainer's name);
+#   and from the homepage, DULM_SCREENSHOT_URL: where the site publishes docs/start-screen.png.
 set(debian_dir ${CMAKE_CURRENT_LIST_DIR}/../debian)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${debian_dir}/changelog ${debian_dir}/control)
@@ -31,4 +32,6 @@ foreach(pair "EPOCH;+%s" "DATE;+%F")
 endforeach()
 
 dulm_first_match(${debian_dir}/control "^Homepage: (.+)$" DULM_HOMEPAGE)
+string(REGEX REPLACE "/+$" "" site "${DULM_HOMEPAGE}")
+set(DULM_SCREENSHOT_URL "${site}/screenshots/start-screen.png")
 dulm_first_match(${debian_dir}/control "^Maintainer: ([^<]*[^< ]) *<" DULM_DEVELOPER)

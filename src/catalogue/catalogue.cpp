@@ -177,10 +177,16 @@ void Read_Files() {
   if (where == nullptr) {
     Explain_Missing_Voc();
   }
-  const bool add_separator = Names_Directory_Without_Separator(where);
-  if (std::strlen(where) + (add_separator ? 1 : 0) >= sizeof hold_path) {
+  if (!List_Folder(where)) {
     Halt_From_Graphics("The environment variable 'VOC' is longer than the 4095 characters\n",
                        "this program can hold. Please set it to a shorter path.\n");
+  }
+}
+
+bool List_Folder(const char* where) {
+  const bool add_separator = Names_Directory_Without_Separator(where);
+  if (std::strlen(where) + (add_separator ? 1 : 0) >= sizeof hold_path) {
+    return false;
   }
   // The pattern is the value followed by "*.voc"; the player's path is the directory that
   // pattern searches followed by the name, so every name listed can be played.
@@ -194,6 +200,7 @@ void Read_Files() {
   hold_path[directory_length] = '\0';
   std::strcat(search_pattern, "*.voc");
   Fill_Page(kFirstPage);
+  return true;
 }
 
 bool Read_Adjacent_Page(int step) {

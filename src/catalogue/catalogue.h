@@ -28,6 +28,11 @@ extern int page_count;   // pages the folder's names fill; an empty folder is on
 // process when VOC is missing or too long.
 void Read_Files();
 
+// Read_Files's work for a value as VOC holds it (a folder's path may lack its final
+// separator): the tables hold its first page. False, with the tables unchanged, when the value
+// is longer than hold_path holds.
+bool List_Folder(const char* where);
+
 // Searches the folder again and fills the tables with the page after (step +1) or before
 // (step −1) the one they hold. False, with the tables unchanged, when there is no such page.
 bool Read_Adjacent_Page(int step);

@@ -5,6 +5,7 @@
 #include "halt/halt.h"
 #include "keys/keys.h"
 #include "mouse/mouse.h"
+#include "opening/opening.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
@@ -31,12 +32,14 @@ void Run_Program() {
   platform::set_window_title(kProgramTitle);
   Graphics_Setup();
   Read_Files();
+  Remember_Listed_Folder();
   platform::set_window_title(List_Title(page_number, page_count));
   Draw_Screen();
   MouseStartUp();
   Mouse_Initialize();
   Mouse_Show();
   Mouse_Status();
+  Play_Start_File();
   do {
     MouseManager();
     which_one = window_event ? Chk_Window_Event(*window_event) : Chk_Btn();

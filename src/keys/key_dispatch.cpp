@@ -1,7 +1,8 @@
-// The window's keys and wheel turns on the list: each acts through the click it stands for, or
-// as a page turn.
+// The window's keys, wheel turns and drops on the list: each acts through the click it stands
+// for, as a page turn, or as an opening (the folder chooser, a dropped path).
 #include "keys/keys.h"
 #include "mouse/mouse.h"
+#include "opening/opening.h"
 #include "pages/pages.h"
 #include "selection/selection.h"
 
@@ -18,6 +19,8 @@ std::int16_t Act_On(const Key_Action& action) {
   }
   if (action.kind == Key_Action::Kind::Turn_Page) {
     Turn_Page(action.step);
+  } else if (action.kind == Key_Action::Kind::Open_Folder) {
+    Open_Chosen_Folder();
   }
   return which_one;
 }
@@ -30,6 +33,9 @@ std::int16_t Chk_Window_Event(const platform::InputEvent& event) {
       return Act_On(Act_On_Key(event.key, Page_Now()));
     case platform::InputEvent::Kind::Wheel:
       return Act_On({Key_Action::Kind::Turn_Page, 0, event.wheel_steps > 0 ? 1 : -1});
+    case platform::InputEvent::Kind::Drop:
+      Open_Path(event.path.c_str());
+      return which_one;
     default:
       return which_one;
   }

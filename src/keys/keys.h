@@ -54,7 +54,8 @@ std::optional<Click_Point> Click_For(const Key_Action& action);
 // button in the mouse state, the pointer hidden by the caller's wait); returns Chk_Btn's result.
 std::int16_t Dispatch_Click_At(Click_Point point);
 
-// Acts on the key or wheel turn that ended the click wait, as Chk_Btn acts on a click: a key
-// through the click it stands for, a page turn (Page Down / Page Up, the wheel: towards the
-// user the next page) by redrawing the start screen of that page. Returns which_one.
+// Acts on the key, wheel turn or drop that ended the click wait, as Chk_Btn acts on a click: a
+// key through the click it stands for, a page turn (Page Down / Page Up, the wheel: towards the
+// user the next page) by redrawing the start screen of that page, Ctrl+O by asking for a folder
+// to list, a dropped path by opening it (opening/). Returns which_one.
 std::int16_t Chk_Window_Event(const platform::InputEvent& event);

@@ -11,6 +11,11 @@ bool Turn_Page(int step) {
   if (!Read_Adjacent_Page(step)) {
     return false;
   }
+  Draw_Start_Screen();
+  return true;
+}
+
+void Draw_Start_Screen() {
   which_one = 0;
   str[0] = '\0';
   name_shown = false;
@@ -19,5 +24,4 @@ bool Turn_Page(int step) {
   cleardevice();
   Draw_Screen();
   platform::set_window_title(List_Title(page_number, page_count));
-  return true;
 }

@@ -5,3 +5,7 @@
 // with it: its names, an empty name field, its first item selected as at start, and the page in
 // the window's title. False, with nothing changed, when there is no such page.
 bool Turn_Page(int step);
+
+// The start screen again for the page the tables hold: the selection as at start (its first
+// item, an empty name field), the screen drawn afresh, the page in the window's title.
+void Draw_Start_Screen();

@@ -61,6 +61,9 @@ for entry in "$root"/usr/share/applications/*.desktop; do
 done
 grep -qx 'MimeType=audio/x-voc;' "$root/usr/share/applications/vplay.desktop" ||
   fail "vplay's desktop entry does not open voice files"
+grep -qx 'Exec=dulm --last %f' "$root/usr/share/applications/dulm.desktop" &&
+  grep -qx 'MimeType=audio/x-voc;' "$root/usr/share/applications/dulm.desktop" ||
+  fail "dulm's desktop entry does not open voice files and the folder listed last"
 zcat "$root/usr/share/doc/dulm/changelog.gz" >"$work/changelog"
 release_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
 for metainfo in "$root"/usr/share/metainfo/*.xml; do

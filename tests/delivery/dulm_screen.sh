@@ -3,6 +3,8 @@
 
 # On exit: Xvfb stopped, the screenshots kept when KEEP_SHOTS names a folder, the work removed.
 work=$(mktemp -d) XVFB_PID= DULM_PID=
+# dulm remembers the folder it lists: in the test's own folder, not the user's.
+export XDG_STATE_HOME="$work/state"
 clean_up() {
   stop_dulm
   stop_xvfb

@@ -54,7 +54,8 @@ class ProgramKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dulm_test::reset_program_state();
-    fakes.pointer.push(0, 320, 240);  // main's status call after the start-up
+    fakes.pointer.push(0, 320, 240);                 // main's status call after the start-up
+    fakes.programs.installed["zenity"] = {{1, ""}};  // Ctrl+O's chooser, cancelled
   }
   // Runs the program on the inputs, each arriving on its own, then Escape.
   std::optional<int> run(const std::vector<Input>& inputs) {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {kDown, kDown, kEnter, kDown, kEnter},
                  {"P001.VOC", "P000.VOC"},
                  6},
-        KeysCase{"ctrl_o_and_f10_do_nothing_here",
+        KeysCase{"cancelled_ctrl_o_and_f10_do_nothing_here",
                  {{ctrl(U'o')}, {Key{Name::Function, 0, 10}}, kEnter},
                  {"P000.VOC"},
                  2},

@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
 work=$(mktemp -d)
+# dulm remembers the folder it lists: in the test's own folder, not the user's.
+export XDG_STATE_HOME="$work/state"
 trap 'kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"

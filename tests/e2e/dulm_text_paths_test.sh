@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
 work=$(mktemp -d)
+# dulm remembers the folder it lists: in the test's own folder, not the user's.
+export XDG_STATE_HOME="$work/state"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 failures=0
 fail() {

@@ -20,6 +20,8 @@ start_xvfb() {
 # fail says what went wrong and what dulm printed, and counts the failures ($failures).
 start_work() {
   work=$(mktemp -d)
+  # dulm remembers the folder it lists: in the test's own folder, not the user's.
+  export XDG_STATE_HOME="$work/state"
   dulm_pid=
   trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
   failures=0

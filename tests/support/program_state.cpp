@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "platform/opening/opening.h"
 #include "selection/selection.h"
 
 namespace dulm_test {
@@ -25,6 +26,7 @@ void reset_program_state() {
   which_one = 0;
   std::memset(str, 0, sizeof str);
   name_shown = false;
+  platform::opening::set_start_file("");
 }
 
 void enter_graphics() {

@@ -13,7 +13,8 @@
 
 namespace dulm_test {
 
-// Zeroes the catalogue, the mouse state and the selection, as at program start.
+// Zeroes the catalogue, the mouse state and the selection, and forgets the file to play at
+// start, as at program start.
 void reset_program_state();
 
 // Starts graphics mode on the fake display, as the program's start-up does.

@@ -6,12 +6,13 @@
 namespace platform {
 
 // Each made on first use and kept to the end of the process.
-Display& sdl_display();          // sdl_window.cpp
-PointingDevice& sdl_pointer();   // sdl_window.cpp
-WindowInput& sdl_input();        // sdl_window.cpp
-Console& terminal_console();     // terminal_console.cpp
-ProcessEnd& real_process_end();  // terminal_console.cpp
-Clock& real_clock();             // real_clock.cpp
-Shell& pty_shell();              // pty_shell.cpp
+Display& sdl_display();               // sdl_window.cpp
+PointingDevice& sdl_pointer();        // sdl_window.cpp
+WindowInput& sdl_input();             // sdl_window.cpp
+Console& terminal_console();          // terminal_console.cpp
+ProcessEnd& real_process_end();       // terminal_console.cpp
+Clock& real_clock();                  // real_clock.cpp
+Shell& pty_shell();                   // pty_shell.cpp
+DesktopPrograms& desktop_programs();  // desktop_programs.cpp
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The one place where the real back-ends are wired to the seams; a program linking this file
 // runs on them unless a test installs others.
 #include "platform/backends/backends.h"
+#include "platform/opening/opening.h"
 #include "platform/text/screen_console.h"
 
 namespace platform {
@@ -8,13 +9,16 @@ namespace {
 
 Host real_host() {
   static ScreenConsole console(terminal_console());
+  static opening::StateFileMemory memory(opening::state_directory());
   return Host{.display = &sdl_display(),
               .pointer = &sdl_pointer(),
               .console = &console,
               .clock = &real_clock(),
               .shell = &pty_shell(),
               .process_end = &real_process_end(),
-              .input = &sdl_input()};
+              .input = &sdl_input(),
+              .programs = &desktop_programs(),
+              .memory = &memory};
 }
 
 // Set before main, so the first use of the host finds the real back-ends.

@@ -1,22 +1,29 @@
 // dulm's command line. The program's own main takes no arguments, so the platform reads them
-// before main runs: `dulm DIR` stands for VOC=DIR/, --help and --version print and end, and
-// anything else is a usage error (status 1). Without arguments nothing changes.
+// before main runs: `dulm DIR` stands for VOC=DIR/, `dulm FILE` for VOC set to FILE's folder
+// with FILE played at start, --last for the folder last listed; --help and --version print and
+// end; a path that is neither a folder nor a voice file is an error, anything else a usage error
+// (status 1 both). Without arguments nothing changes.
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "platform/files/data_files.h"
+#include "platform/opening/opening.h"
 
 namespace {
 
 void print_help() {
   std::fputs(
-      "Usage: dulm [DIR]\n"
+      "Usage: dulm [--last] [DIR | FILE]\n"
       "Pick a voice file (*.voc) with the mouse or the keys and play it with vplay.\n"
       "\n"
-      "Lists the voice files of DIR, or without DIR of the directory named by the\n"
-      "environment variable VOC (a value that is not a directory is a prefix of the\n"
-      "names). Click the box beside a name to select it, Play to hear it, Quit to end.\n"
+      "Lists the voice files of DIR, or of FILE's folder and plays FILE at once, or\n"
+      "without either the directory named by the environment variable VOC (a value\n"
+      "that is not a directory is a prefix of the names). Click the box beside a name\n"
+      "to select it, Play to hear it, Quit to end.\n"
       "\n"
       "Keys:\n"
       "  Down, Up             the next, previous name\n"
@@ -26,9 +33,11 @@ void print_help() {
       "  Enter, Space         Play\n"
       "  Escape               Quit\n"
       "  Page Down, Page Up   the next, previous page of names (also the mouse wheel)\n"
+      "  Ctrl+O               open another folder\n"
       "  Alt+Enter, F11       full screen on and off\n"
       "While a file plays, any key stops it.\n"
       "\n"
+      "      --last     list the folder listed last time (the samples the first time)\n"
       "  -h, --help     show this help and exit\n"
       "  -V, --version  show the version and exit\n",
       stdout);
@@ -42,26 +51,42 @@ void print_help() {
   std::exit(1);
 }
 
-// DIR becomes the prefix the catalogue reads from VOC, with the final separator it needs.
-void use_as_voice_directory(std::string dir) {
-  if (dir.empty()) {
-    usage_error("the directory name is empty");
+// Where to start becomes the prefix the catalogue reads from VOC, and the file to play at once.
+void start_with(const std::optional<std::string>& path, bool last) {
+  if (path && path->empty()) {
+    usage_error("the path is empty");
   }
-  if (dir.back() != '/') {
-    dir += '/';
+  std::optional<std::string> remembered;
+  if (last && !path) {
+    remembered = platform::opening::StateFileMemory(platform::opening::state_directory()).recall();
   }
-  setenv("VOC", dir.c_str(), 1);
+  const auto plan = platform::opening::plan_start(path, last, remembered,
+                                                  platform::files::data_file_paths("samples"));
+  if (!plan.error.empty()) {
+    std::fprintf(stderr, "dulm: %s\n", plan.error.c_str());
+    std::exit(1);
+  }
+  if (plan.voc) {
+    setenv("VOC", plan.voc->c_str(), 1);
+  }
+  platform::opening::set_start_file(plan.play_at_start);
 }
 
 void read_command_line(int argc, char** argv, char** /*envp*/) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {"last", no_argument, nullptr, 'L'},
+                                    {}};
+  bool last = false;
   int option;
   while ((option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
     switch (option) {
       case 'h':
         print_help();
         std::exit(0);
+      case 'L':
+        last = true;
+        break;
       case 'V':
         std::printf("dulm %s\n", DULM_VERSION);
         std::exit(0);
@@ -70,11 +95,9 @@ void read_command_line(int argc, char** argv, char** /*envp*/) {
     }
   }
   if (argc - optind > 1) {
-    usage_error("too many arguments: give one directory");
+    usage_error("too many arguments: give one folder or voice file");
   }
-  if (argc - optind == 1) {
-    use_as_voice_directory(argv[optind]);
-  }
+  start_with(argc - optind == 1 ? std::optional<std::string>(argv[optind]) : std::nullopt, last);
   optind = 1;
 }
 

@@ -212,6 +212,19 @@ int FakeShell::run(const std::string& command_line) {
   return result;
 }
 
+std::optional<ProgramRun> FakePrograms::run(const std::vector<std::string>& argv) {
+  runs.push_back(argv);
+  const auto program = installed.find(argv.empty() ? std::string() : argv.front());
+  if (program == installed.end() || program->second.empty()) {
+    return std::nullopt;
+  }
+  const ProgramRun answer = program->second.front();
+  if (program->second.size() > 1) {
+    program->second.pop_front();
+  }
+  return answer;
+}
+
 void FakeProcessEnd::exit(int status) {
   throw ProcessExit{status};
 }
@@ -240,7 +253,9 @@ void FakeHost::install() {
                     .clock = &clock,
                     .shell = &shell,
                     .process_end = &process_end,
-                    .input = &input});
+                    .input = &input,
+                    .programs = &programs,
+                    .memory = &memory});
 }
 
 }  // namespace platform::fakes

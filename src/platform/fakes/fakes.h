@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,6 +146,26 @@ class FakeProcessEnd : public ProcessEnd {
   [[noreturn]] void exit(int status) override;
 };
 
+// Desktop programs by name: each scripted program answers its runs in turn (its last answer
+// again once the script has run out); a program without a script is not installed. Every run
+// is recorded.
+class FakePrograms : public DesktopPrograms {
+ public:
+  std::optional<ProgramRun> run(const std::vector<std::string>& argv) override;
+
+  std::map<std::string, std::deque<ProgramRun>> installed;
+  std::vector<std::vector<std::string>> runs;
+};
+
+class FakeFolderMemory : public FolderMemory {
+ public:
+  std::optional<std::string> recall() override { return folder; }
+  void remember(const std::string& folder_now) override { remembered.push_back(folder_now); }
+
+  std::optional<std::string> folder;    // what recall answers
+  std::vector<std::string> remembered;  // every folder kept, in order
+};
+
 // All fakes together, installed for the lifetime of the object (state reset on both ends).
 class FakeHost {
  public:
@@ -165,6 +186,8 @@ class FakeHost {
   FakeShell shell{display};
   FakeProcessEnd process_end;
   FakeInput input;
+  FakePrograms programs;
+  FakeFolderMemory memory;
 
  private:
   void install();

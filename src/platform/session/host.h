@@ -1,6 +1,6 @@
 // The narrow interfaces behind which the host sits (display, pointing device, console, clock,
-// shell, process end, window input), and the back-ends in use: the real ones (wired in
-// backends/real_host.cpp) unless a test installed fakes.
+// shell, process end, window input, the desktop's programs, the folder memory), and the back-ends
+// in use: the real ones (wired in backends/real_host.cpp) unless a test installed fakes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/framebuffer.h"
 
@@ -148,6 +149,31 @@ class ProcessEnd {
   [[noreturn]] virtual void exit(int status) = 0;
 };
 
+// How a desktop program (a folder chooser) ended: its exit status and what it wrote to standard
+// output.
+struct ProgramRun {
+  int status = 0;
+  std::string output;
+};
+
+// Programs of the desktop, run with their arguments as an argv (no shell) while the window
+// stays as it is; a quit request meanwhile ends the program and then the process.
+class DesktopPrograms {
+ public:
+  virtual ~DesktopPrograms() = default;
+  // How the program ran; nullopt when no such program is installed.
+  virtual std::optional<ProgramRun> run(const std::vector<std::string>& argv) = 0;
+};
+
+// The folder last listed, kept per user between runs.
+class FolderMemory {
+ public:
+  virtual ~FolderMemory() = default;
+  virtual std::optional<std::string> recall() = 0;
+  // Keeps the folder (an absolute path); a memory that cannot be written keeps nothing.
+  virtual void remember(const std::string& folder) = 0;
+};
+
 struct Host {
   Display* display = nullptr;
   PointingDevice* pointer = nullptr;  // null: no mouse driver answers interrupt 0x33
@@ -155,7 +181,9 @@ struct Host {
   Clock* clock = nullptr;
   Shell* shell = nullptr;
   ProcessEnd* process_end = nullptr;
-  WindowInput* input = nullptr;  // keys and command output for the text screen
+  WindowInput* input = nullptr;         // keys and command output for the text screen
+  DesktopPrograms* programs = nullptr;  // null: no desktop program can be run
+  FolderMemory* memory = nullptr;       // null: nothing is remembered
 };
 
 // The back-ends in use.

@@ -1,0 +1,52 @@
+// The folder chooser: the desktop's own where one is installed, in a fixed order, else the
+// prompt on the text screen.
+#include "platform/chooser/chooser.h"
+
+#include "platform/chooser/folder_prompt.h"
+#include "platform/desktop.h"
+#include "platform/opening/opening.h"
+
+namespace platform::chooser {
+namespace {
+
+constexpr char kTitle[] = "Open a folder of voice files";
+// Both choosers answer 1 when the user closed them without a choice; other failures (no
+// display they can use) leave the choice to the next one.
+constexpr int kCancelled = 1;
+
+}  // namespace
+
+std::vector<std::vector<std::string>> desktop_choosers(const std::string& start) {
+  return {
+      {"zenity", "--file-selection", "--directory", std::string("--title=") + kTitle,
+       "--filename=" + opening::voc_for_folder(start)},
+      {"kdialog", "--getexistingdirectory", start, "--title", kTitle},
+  };
+}
+
+}  // namespace platform::chooser
+
+namespace desktop {
+
+std::optional<std::string> choose_folder(const char* directory) {
+  using namespace platform;
+  const std::string start = opening::absolute_folder_path(directory[0] == '\0' ? "." : directory);
+  DesktopPrograms* programs = host().programs;
+  for (const auto& argv : chooser::desktop_choosers(start)) {
+    const std::optional<ProgramRun> run = programs ? programs->run(argv) : std::nullopt;
+    if (!run || (run->status != 0 && run->status != chooser::kCancelled)) {
+      continue;
+    }
+    std::string chosen = run->output;
+    if (!chosen.empty() && chosen.back() == '\n') {
+      chosen.pop_back();
+    }
+    if (run->status != 0 || check_path(chosen).kind != Path_Kind::Folder) {
+      return std::nullopt;
+    }
+    return opening::absolute_folder_path(chosen);
+  }
+  return chooser::prompt_for_folder(opening::voc_for_folder(start));
+}
+
+}  // namespace desktop

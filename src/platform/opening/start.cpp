@@ -1,0 +1,139 @@
+// What a path names (a folder, a voice file, neither) and what dulm lists at start.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "platform/desktop.h"
+#include "platform/opening/opening.h"
+
+namespace platform::opening {
+namespace {
+
+std::string& start_file_name() {
+  static std::string name;
+  return name;
+}
+
+bool ends_with_voc_ignoring_case(std::string_view name) {
+  constexpr std::string_view kExtension = ".voc";
+  if (name.size() < kExtension.size()) {
+    return false;
+  }
+  const std::string_view end = name.substr(name.size() - kExtension.size());
+  for (std::size_t i = 0; i < end.size(); i++) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+    if (c != kExtension[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view last_component(std::string_view path) {
+  const std::size_t separator = path.rfind('/');
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// A folder that cannot be read would list nothing and not say why.
+std::string unreadable_folder_reason(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) {
+    return std::strerror(errno);
+  }
+  closedir(folder);
+  return {};
+}
+
+bool still_a_folder(const std::string& path) {
+  return desktop::check_path(path).kind == desktop::Path_Kind::Folder;
+}
+
+}  // namespace
+
+std::string voc_for_folder(std::string folder) {
+  if (folder.empty() || folder.back() != '/') {
+    folder += '/';
+  }
+  return folder;
+}
+
+StartPlan plan_start(const std::optional<std::string>& path, bool last,
+                     const std::optional<std::string>& remembered,
+                     const std::vector<std::filesystem::path>& sample_folders) {
+  if (path) {
+    const desktop::Path_Check check = desktop::check_path(*path);
+    switch (check.kind) {
+      case desktop::Path_Kind::Folder:
+        return {voc_for_folder(*path), {}, {}};
+      case desktop::Path_Kind::Voice_File: {
+        const std::string_view name = last_component(*path);
+        const std::string folder(std::string_view(*path).substr(0, path->size() - name.size()));
+        return {folder.empty() ? "./" : folder, std::string(name), {}};
+      }
+      case desktop::Path_Kind::Neither:
+        return {std::nullopt, {}, *path + ": " + check.reason};
+    }
+  }
+  if (!last) {
+    return {};
+  }
+  if (remembered && still_a_folder(*remembered)) {
+    return {voc_for_folder(*remembered), {}, {}};
+  }
+  for (const auto& samples : sample_folders) {
+    if (still_a_folder(samples.string())) {
+      return {voc_for_folder(samples.string()), {}, {}};
+    }
+  }
+  return {};
+}
+
+std::string absolute_folder_path(const std::string& path) {
+  std::error_code error;
+  std::string plain = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error) {
+    plain = path;
+  }
+  if (plain.size() > 1 && plain.back() == '/') {
+    plain.pop_back();
+  }
+  return plain;
+}
+
+void set_start_file(std::string name) {
+  start_file_name() = std::move(name);
+}
+
+}  // namespace platform::opening
+
+namespace desktop {
+
+Path_Check check_path(const std::string& path) {
+  struct stat info;
+  if (path.empty()) {
+    return {Path_Kind::Neither, std::strerror(ENOENT)};
+  }
+  if (stat(path.c_str(), &info) != 0) {
+    return {Path_Kind::Neither, std::strerror(errno)};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    std::string reason = platform::opening::unreadable_folder_reason(path);
+    return {reason.empty() ? Path_Kind::Folder : Path_Kind::Neither, std::move(reason)};
+  }
+  const std::string_view name = platform::opening::last_component(path);
+  if (S_ISREG(info.st_mode) && !name.empty() && name[0] != '.' &&
+      platform::opening::ends_with_voc_ignoring_case(name)) {
+    return {Path_Kind::Voice_File, {}};
+  }
+  return {Path_Kind::Neither, "not a folder or a voice file (*.voc)"};
+}
+
+const std::string& start_file() {
+  return platform::opening::start_file_name();
+}
+
+}  // namespace desktop
