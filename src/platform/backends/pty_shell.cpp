@@ -2,10 +2,9 @@
 // passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp).
 #include "platform/backends/pty_shell.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +30,9 @@ namespace platform {
 namespace {
 
 constexpr auto kHangUpGrace = std::chrono::seconds(2);
+// How long a killed process may take to end (one stuck in the kernel may take longer: it is
+// not waited for beyond this).
+constexpr auto kKillTakesEffect = std::chrono::seconds(1);
 // While output pours in, the screen is drawn at most this often.
 constexpr auto kDrawInterval = std::chrono::milliseconds(16);
 
@@ -70,31 +72,141 @@ class ChildEndWakes {
   struct sigaction saved_ {};
 };
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd one{fd, POLLOUT, 0};
-      poll(&one, 1, 100);  // the command reads slowly: a key waits for room
-    } else if (!(written < 0 && errno == EINTR)) {
-      return;  // the terminal is gone
+// Keys for the command's terminal, written without ever waiting: what the terminal cannot take
+// now waits in a small queue for the next write, and a key that does not fit there either is
+// dropped, so a command that stops reading can never hold up the wait (or a quit).
+class KeyWriter {
+ public:
+  explicit KeyWriter(const Descriptor& terminal) : terminal_(terminal) {}
+
+  void send(std::string_view key) {
+    flush();
+    if (pending_.size() + key.size() <= kQueueBytes) {
+      pending_.append(key);
     }
+    flush();
+  }
+
+  void flush() {
+    while (!pending_.empty() && terminal_.get() >= 0) {
+      const ssize_t written = write(terminal_.get(), pending_.data(), pending_.size());
+      if (written > 0) {
+        pending_.erase(0, static_cast<std::size_t>(written));
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (!(written < 0 && errno == EAGAIN)) {
+          pending_.clear();  // the terminal is gone
+        }
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kQueueBytes = 256;
+  const Descriptor& terminal_;
+  std::string pending_;
+};
+
+// Reaps the child once it has ended: true then, with its wait status in `status`.
+bool reaped(pid_t child, int& status) {
+  pid_t got;
+  while ((got = waitpid(child, &status, WNOHANG)) == -1 && errno == EINTR) {
+  }
+  return got == child || (got == -1 && errno == ECHILD);
+}
+
+// The process in /proc/PID/stat belongs to the group and has not ended (is no zombie).
+bool living_member(const char* pid, pid_t group) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  std::FILE* file = std::fopen(path, "re");
+  if (file == nullptr) {
+    return false;
+  }
+  char line[1024];
+  const bool got = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  // "PID (NAME) STATE PPID PGRP …", where NAME may hold anything, parentheses too.
+  const char* name_end = got ? std::strrchr(line, ')') : nullptr;
+  char state = 0;
+  long parent = 0;
+  long member_of = 0;
+  return name_end != nullptr &&
+         std::sscanf(name_end + 1, " %c %ld %ld", &state, &parent, &member_of) == 3 &&
+         member_of == group && state != 'Z' && state != 'X';
+}
+
+// Some member of the group has not ended. The interpreter, the group's leader and our child,
+// is reaped on the way (its wait status into `status`); members that outlive it belong to
+// another parent and may stay zombies until that one reaps them, so /proc tells them apart.
+bool group_alive(pid_t group, int& status) {
+  reaped(group, status);
+  if (kill(-group, 0) != 0) {
+    return errno == EPERM;
+  }
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) {
+    return true;
+  }
+  bool alive = false;
+  while (const dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9' && living_member(entry->d_name, group)) {
+      alive = true;
+      break;
+    }
+  }
+  closedir(processes);
+  return alive;
+}
+
+// The process group of the command running now (0: none), hung up if the program ends while it
+// runs by another way than a quit request, such as the display's connection being lost.
+volatile pid_t running_group = 0;
+
+// The members of the group hang up (they see SIGHUP); any still alive after the grace time
+// (whether or not the interpreter itself still is) are killed. Reaps the interpreter, the
+// group's leader, into `status` as it goes.
+void end_group(pid_t group, int& status) {
+  const auto wait_for_group_end = [&](std::chrono::steady_clock::duration longest) {
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    while (group_alive(group, status) && std::chrono::steady_clock::now() < deadline) {
+      timespec pause{0, 10'000'000L};
+      nanosleep(&pause, nullptr);
+    }
+  };
+  kill(-group, SIGHUP);
+  kill(-group, SIGCONT);
+  wait_for_group_end(kHangUpGrace);
+  if (group_alive(group, status)) {
+    kill(-group, SIGKILL);
+    // A kill takes effect when the process next runs: the members are gone on return.
+    wait_for_group_end(kKillTakesEffect);
+  }
+}
+
+void end_running_group_at_exit() {
+  if (const pid_t group = running_group; group > 0) {
+    running_group = 0;
+    int status = 0;
+    end_group(group, status);
   }
 }
 
 // One command on its terminal, from its start to its end.
 class CommandRun {
  public:
-  CommandRun(pid_t child, int master) : child_(child), master_(master) {
-    text_screen().set_key_output([this](std::string_view bytes) {
-      if (master_.get() >= 0) {
-        write_all(master_.get(), bytes);
-      }
-    });
+  CommandRun(pid_t child, int master) : child_(child), master_(master), keys_(master_) {
+    static const bool ends_at_exit = (std::atexit(end_running_group_at_exit), true);
+    (void)ends_at_exit;
+    running_group = child_;
+    text_screen().set_key_output([this](std::string_view bytes) { keys_.send(bytes); });
   }
-  ~CommandRun() { text_screen().set_key_output(nullptr); }
+  ~CommandRun() {
+    text_screen().set_key_output(nullptr);
+    running_group = 0;
+  }
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
 
@@ -112,6 +224,7 @@ class CommandRun {
         honour_quit_request();
         return status_;
       }
+      keys_.flush();
       handle(wait_on_text_screen(output_open_ ? master_.get() : -1));
     }
   }
@@ -151,81 +264,60 @@ class CommandRun {
   }
 
   bool child_ended() {
-    if (ended_) {
-      return true;
+    if (!ended_) {
+      ended_ = reaped(child_, status_);
     }
-    pid_t got;
-    while ((got = waitpid(child_, &status_, WNOHANG)) == -1 && errno == EINTR) {
-    }
-    ended_ = got == child_ || (got == -1 && errno == ECHILD);
     return ended_;
   }
 
-  // The terminal hung up (its whole session sees SIGHUP); a command still alive after the
-  // grace time is killed with its process group.
+  // The terminal hangs up, and so does the command's whole process group.
   void hang_up() {
     master_.reset();
-    kill(-child_, SIGHUP);
-    kill(-child_, SIGCONT);
-    const auto deadline = std::chrono::steady_clock::now() + kHangUpGrace;
-    while (!child_ended() && std::chrono::steady_clock::now() < deadline) {
-      timespec pause{0, 10'000'000L};
-      nanosleep(&pause, nullptr);
-    }
-    if (!child_ended()) {
-      kill(-child_, SIGKILL);
-      kill(child_, SIGKILL);
-      while (waitpid(child_, &status_, 0) == -1 && errno == EINTR) {
-      }
-      ended_ = true;
-    }
+    running_group = 0;
+    end_group(child_, status_);
+    ended_ = true;
   }
 
   pid_t child_;
   Descriptor master_;
+  KeyWriter keys_;
   bool output_open_ = true;
   bool ended_ = false;
   int status_ = 0;
 };
 
-}  // namespace
-
-std::string status_line(int wait_status) {
-  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) {
-    return {};
+// How the interpreter's wait status says the command ended.
+CommandEnd end_from(int wait_status) {
+  if (WIFSIGNALED(wait_status)) {
+    return CommandEnd{.start_error = 0, .by_signal = true, .code = WTERMSIG(wait_status)};
   }
-  const std::string how = WIFSIGNALED(wait_status)
-                              ? "was ended by signal " + std::to_string(WTERMSIG(wait_status))
-                              : "ended with status " + std::to_string(WEXITSTATUS(wait_status));
-  return "The player " + how + ". Press any key to return to the list.";
+  return CommandEnd{.start_error = 0, .by_signal = false, .code = WEXITSTATUS(wait_status)};
 }
 
-int PtyShell::run(const std::string& command_line) {
+CommandEnd not_started(int error) {
+  return CommandEnd{.start_error = error != 0 ? error : EIO, .by_signal = false, .code = 0};
+}
+
+}  // namespace
+
+CommandEnd PtyShell::run(const std::string& command_line) {
   std::fflush(nullptr);
   std::string slave_path;
   const int master = open_terminal(slave_path);
   if (master < 0) {
-    return errno != 0 ? errno : EIO;
+    return not_started(errno);
   }
   const ChildEndWakes child_end_wakes;
   const pid_t child = start_command(shell_path_, command_line, slave_path);
   if (child < 0) {
     const int error = errno;
     close(master);
-    return error != 0 ? error : EIO;
+    return not_started(error);
   }
   host().display->set_title(command_line);
   const int status = CommandRun(child, master).run();
-  const std::string line = status_line(status);
-  if (!line.empty() && window_open()) {
-    const bool at_line_start = text_screen().cursor().column == 0;
-    // In bright white, apart from the player's own text.
-    text_screen().write(std::string("\x1b[0;97m") + (at_line_start ? "" : "\r\n") + line);
-    show_text_screen();
-    host().console->wait_key();
-  }
   host().display->set_title(kProgramTitle);
-  return 0;
+  return end_from(status);
 }
 
 Shell& pty_shell() {
