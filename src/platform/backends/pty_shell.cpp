@@ -186,11 +186,24 @@ void end_group(pid_t group, int& status) {
   }
 }
 
+// The program's end cannot wait the grace time itself: when the display's connection is lost,
+// Xlib ends the process from more than one thread, and the second end cuts short the first. A
+// process of its own ends the group instead.
 void end_running_group_at_exit() {
-  if (const pid_t group = running_group; group > 0) {
-    running_group = 0;
-    int status = 0;
+  const pid_t group = running_group;
+  if (group <= 0) {
+    return;
+  }
+  running_group = 0;
+  int status = 0;
+  const pid_t ender = fork();
+  if (ender == 0) {
     end_group(group, status);
+    _exit(0);
+  }
+  if (ender < 0) {  // no time to give: the hang-up, then the kill at once
+    kill(-group, SIGHUP);
+    kill(-group, SIGKILL);
   }
 }
 
