@@ -7,13 +7,10 @@ build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+start_work
 fail() {
   echo "FAIL: $*"
-  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
-    "and on standard error [$(head -c 1000 "$work/stderr")]"
+  dulm_said
   exit 1
 }
 

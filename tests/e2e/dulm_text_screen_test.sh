@@ -2,21 +2,19 @@
 # End to end: the text screen in the window, under a private Xvfb with a stand-in player beside
 # a copy of dulm. While the player runs the window stays mapped and shows its line; a key typed
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
-# sleeps ends both; Ctrl+C in the window ends it; with VOC unset the explanation is on the text
-# screen and a key ends it; the real vplay plays on the text screen and a key stops it.
+# sleeps ends both, and so it does with a player that ignores the ending signals and its child,
+# also at the display's end; Ctrl+C in the window ends it; with VOC unset the explanation is on
+# the text screen and a key ends it; the real vplay plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-dulm_pid=
-trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+start_work
 failures=0
 fail() {
   echo "FAIL: $*"
-  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
-    "and on standard error [$(head -c 1000 "$work/stderr")]"
+  dulm_said
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   failures=$((failures + 1))
 }

@@ -16,6 +16,20 @@ start_xvfb() {
   export DISPLAY=":$display_number"
 }
 
+# A fresh folder for the test ($work), and at exit: a dulm still running ($dulm_pid) ended, the
+# Xvfb stopped, the folder removed.
+start_work() {
+  work=$(mktemp -d)
+  dulm_pid=
+  trap '[ -n "$dulm_pid" ] && kill "$dulm_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+}
+
+# What dulm wrote to $work/stdout and $work/stderr, for a failure's message.
+dulm_said() {
+  echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
+    "and on standard error [$(head -c 1000 "$work/stderr")]"
+}
+
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null || true
