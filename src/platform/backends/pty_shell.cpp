@@ -1,8 +1,8 @@
 // /bin/sh on a pseudo-terminal wired to the text screen: the run that shows its output and
-// passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp).
+// passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp;
+// ending its process group: process_group.cpp).
 #include "platform/backends/pty_shell.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,26 +13,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/process_group.h"
 #include "platform/backends/pty_child.h"
 #include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
-#include "platform/session/window_mode.h"
 #include "platform/text/text_view.h"
 
 namespace platform {
 namespace {
 
-constexpr auto kHangUpGrace = std::chrono::seconds(2);
-// How long a killed process may take to end (one stuck in the kernel may take longer: it is
-// not waited for beyond this).
-constexpr auto kKillTakesEffect = std::chrono::seconds(1);
 // While output pours in, the screen is drawn at most this often.
 constexpr auto kDrawInterval = std::chrono::milliseconds(16);
 
@@ -109,117 +102,14 @@ class KeyWriter {
   std::string pending_;
 };
 
-// Reaps the child once it has ended: true then, with its wait status in `status`.
-bool reaped(pid_t child, int& status) {
-  pid_t got;
-  while ((got = waitpid(child, &status, WNOHANG)) == -1 && errno == EINTR) {
-  }
-  return got == child || (got == -1 && errno == ECHILD);
-}
-
-// The process in /proc/PID/stat belongs to the group and has not ended (is no zombie).
-bool living_member(const char* pid, pid_t group) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
-  std::FILE* file = std::fopen(path, "re");
-  if (file == nullptr) {
-    return false;
-  }
-  char line[1024];
-  const bool got = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  // "PID (NAME) STATE PPID PGRP …", where NAME may hold anything, parentheses too.
-  const char* name_end = got ? std::strrchr(line, ')') : nullptr;
-  char state = 0;
-  long parent = 0;
-  long member_of = 0;
-  return name_end != nullptr &&
-         std::sscanf(name_end + 1, " %c %ld %ld", &state, &parent, &member_of) == 3 &&
-         member_of == group && state != 'Z' && state != 'X';
-}
-
-// Some member of the group has not ended. The interpreter, the group's leader and our child,
-// is reaped on the way (its wait status into `status`); members that outlive it belong to
-// another parent and may stay zombies until that one reaps them, so /proc tells them apart.
-bool group_alive(pid_t group, int& status) {
-  reaped(group, status);
-  if (kill(-group, 0) != 0) {
-    return errno == EPERM;
-  }
-  DIR* processes = opendir("/proc");
-  if (processes == nullptr) {
-    return true;
-  }
-  bool alive = false;
-  while (const dirent* entry = readdir(processes)) {
-    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9' && living_member(entry->d_name, group)) {
-      alive = true;
-      break;
-    }
-  }
-  closedir(processes);
-  return alive;
-}
-
-// The process group of the command running now (0: none), hung up if the program ends while it
-// runs by another way than a quit request, such as the display's connection being lost.
-volatile pid_t running_group = 0;
-
-// The members of the group hang up (they see SIGHUP); any still alive after the grace time
-// (whether or not the interpreter itself still is) are killed. Reaps the interpreter, the
-// group's leader, into `status` as it goes.
-void end_group(pid_t group, int& status) {
-  const auto wait_for_group_end = [&](std::chrono::steady_clock::duration longest) {
-    const auto deadline = std::chrono::steady_clock::now() + longest;
-    while (group_alive(group, status) && std::chrono::steady_clock::now() < deadline) {
-      timespec pause{0, 10'000'000L};
-      nanosleep(&pause, nullptr);
-    }
-  };
-  kill(-group, SIGHUP);
-  kill(-group, SIGCONT);
-  wait_for_group_end(kHangUpGrace);
-  if (group_alive(group, status)) {
-    kill(-group, SIGKILL);
-    // A kill takes effect when the process next runs: the members are gone on return.
-    wait_for_group_end(kKillTakesEffect);
-  }
-}
-
-// The program's end cannot wait the grace time itself: when the display's connection is lost,
-// Xlib ends the process from more than one thread, and the second end cuts short the first. A
-// process of its own ends the group instead.
-void end_running_group_at_exit() {
-  const pid_t group = running_group;
-  if (group <= 0) {
-    return;
-  }
-  running_group = 0;
-  int status = 0;
-  const pid_t ender = fork();
-  if (ender == 0) {
-    end_group(group, status);
-    _exit(0);
-  }
-  if (ender < 0) {  // no time to give: the hang-up, then the kill at once
-    kill(-group, SIGHUP);
-    kill(-group, SIGKILL);
-  }
-}
-
 // One command on its terminal, from its start to its end.
 class CommandRun {
  public:
-  CommandRun(pid_t child, int master) : child_(child), master_(master), keys_(master_) {
-    static const bool ends_at_exit = (std::atexit(end_running_group_at_exit), true);
-    (void)ends_at_exit;
-    running_group = child_;
+  CommandRun(pid_t child, int master)
+      : child_(child), master_(master), keys_(master_), group_(child) {
     text_screen().set_key_output([this](std::string_view bytes) { keys_.send(bytes); });
   }
-  ~CommandRun() {
-    text_screen().set_key_output(nullptr);
-    running_group = 0;
-  }
+  ~CommandRun() { text_screen().set_key_output(nullptr); }
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
 
@@ -278,7 +168,7 @@ class CommandRun {
 
   bool child_ended() {
     if (!ended_) {
-      ended_ = reaped(child_, status_);
+      ended_ = process_group::reaped(child_, status_);
     }
     return ended_;
   }
@@ -286,14 +176,14 @@ class CommandRun {
   // The terminal hangs up, and so does the command's whole process group.
   void hang_up() {
     master_.reset();
-    running_group = 0;
-    end_group(child_, status_);
+    group_.end(status_);
     ended_ = true;
   }
 
   pid_t child_;
   Descriptor master_;
   KeyWriter keys_;
+  process_group::CommandGroup group_;
   bool output_open_ = true;
   bool ended_ = false;
   int status_ = 0;
