@@ -209,6 +209,7 @@ struct HangUpCase {
   // Run in the test's folder: writes the pid of each process it starts into NAME.pid, then the
   // file "ready" once all of them run.
   const char* body;
+  int keys_typed = 0;  // F12 keys typed once it is ready, before the quit request
 };
 
 const HangUpCase kHangUpCases[] = {
@@ -221,9 +222,9 @@ const HangUpCase kHangUpCases[] = {
     {"PlayersOwnChildOutlivesIt",
      "echo $$ > shell.pid; sh -c '(trap \"\" HUP; exec sleep 30) & echo $! > child.pid; "
      "echo $$ > player.pid; touch ready; wait'"},
-    // Keys typed at a command that never reads fill its terminal (ended by a quit request
-    // after them all): the quit must not wait for room that never comes.
-    {"TerminalFull", "stty raw -echo; echo $$ > shell.pid; touch ready; sleep 30"},
+    // Keys typed at a command that never reads fill its terminal (five bytes a key: 100 KB,
+    // more than a terminal holds); the quit request after them must not wait for room.
+    {"TerminalFull", "stty raw -echo; echo $$ > shell.pid; touch ready; sleep 30", 20'000},
 };
 
 // A quit request while the command runs hangs up its process group (SIGKILL for what outlives
@@ -232,13 +233,11 @@ class PtyShellHangUpTest : public PtyShellTest, public testing::WithParamInterfa
 
 TEST_P(PtyShellHangUpTest, AQuitRequestEndsTheWholeCommandAndTheProgram) {
   input.marker = dir.path() / "ready";
-  if (std::string(GetParam().label) == "TerminalFull") {
-    Key f12;  // five bytes on the terminal: 100 KB in all, more than a terminal holds
-    f12.name = Key::Name::Function;
-    f12.function_number = 12;
-    for (int key = 0; key < 20'000; ++key) {
-      input.push_key(f12);
-    }
+  Key f12;
+  f12.name = Key::Name::Function;
+  f12.function_number = 12;
+  for (int key = 0; key < GetParam().keys_typed; ++key) {
+    input.push_key(f12);
   }
   input.script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
   try {
