@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "platform/session/command_end.h"
+
 namespace dos {
 
 // Longest file name the file system allows, with its terminating zero.
@@ -40,8 +42,12 @@ bool is_directory(const char* path);
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
 
-// Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits; the
-// result is the Shell contract's (platform/session/host.h).
+// Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits for its
+// end (the Shell contract, platform/session/host.h): how it ended.
+using CommandEnd = platform::CommandEnd;
+CommandEnd run_command(const char* command_line);
+// run_command for callers that ask only whether the interpreter ran: 0 once it did, its start
+// error otherwise.
 int system(const char* command_line);
 
 // Shows the framebuffer, then pauses.
@@ -52,6 +58,10 @@ void delay(unsigned milliseconds);
 int getch();
 // Clears the text screen and homes the cursor.
 void clrscr();
+// The text cursor's column, 1 at the start of a line.
+int wherex();
+// Later text in this colour (0 … 15, the palette's numbering) on the default background.
+void textcolor(int colour);
 // Fixed text as it is (no conversions), shown at once: on the text screen in the window, on
 // standard output while no window exists.
 void printf(const char* text);

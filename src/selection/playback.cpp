@@ -72,6 +72,22 @@ void Explain_Too_Long() {
   dos::getch();
 }
 
+// The player ended badly: its output stays on the text screen, our line below it in bright
+// white, until a key.
+void Explain_Player_Failure(const dos::CommandEnd& end) {
+  char number[12] = "";
+  std::to_chars(number, number + sizeof number - 1, end.code);
+  const bool at_line_start = dos::wherex() == 1;
+  dos::textcolor(15);
+  if (!at_line_start) {
+    dos::printf("\n");
+  }
+  dos::printf(end.by_signal ? "The player was ended by signal " : "The player ended with status ");
+  dos::printf(number);
+  dos::printf(". Press any key to return to the list.");
+  dos::getch();
+}
+
 }  // namespace
 
 bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes) {
@@ -99,8 +115,10 @@ void Run_Player(const char* directory, const char* name) {
     Explain_Too_Long();
   } else {
     platform::set_window_title(Playing_Title(std::string(directory) + name));
-    if (dos::system(string) != 0) {
+    if (const dos::CommandEnd end = dos::run_command(string); !end.started()) {
       Explain_No_Shell();
+    } else if (!end.succeeded()) {
+      Explain_Player_Failure(end);
     }
   }
   platform::set_window_title(List_Title(page_number, page_count));

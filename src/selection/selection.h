@@ -18,7 +18,8 @@ std::int16_t Chk_Btn();
 void Play_File();
 
 // Play_File's work for a directory and a name: when the command line cannot be built, nothing
-// runs and the text screen says why until a key is pressed.
+// runs and the text screen says why until a key is pressed; a player that ends with a non-zero
+// status or by a signal leaves its output up, with our line saying so, until a key.
 void Run_Player(const char* directory, const char* name);
 
 // Size of the buffer the player's command line is built in. It fits any directory and name:

@@ -42,6 +42,18 @@ TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
   EXPECT_EQ(which_one, -1);
 }
 
+// The window appears at the graphics start, long before the list is on it when the folder is
+// large; a click on Quit made meanwhile waits in the queue until the first status call, main's
+// own, whose answer nothing reads. It still ends the program.
+TEST_F(ProgramTest, AClickQueuedBeforeTheFirstStatusCallActs) {
+  fakes.pointer.script.clear();
+  fakes.pointer.queue(1, kQuitX, kButtonY);
+  fakes.pointer.queue(0, kQuitX, kButtonY);
+  fakes.pointer.pause();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(which_one, -1);
+}
+
 TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
   fakes.pointer.click(300, 300);             // nothing
   fakes.pointer.click(55, 46 + 15);          // selects item 1, B.VOC

@@ -2,8 +2,9 @@
 # End to end: the text screen in the window, under a private Xvfb with a stand-in player beside
 # a copy of dulm. While the player runs the window stays mapped and shows its line; a key typed
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
-# sleeps ends both; Ctrl+C in the window ends it; with VOC unset the explanation is on the text
-# screen and a key ends it; the real vplay plays on the text screen and a key stops it.
+# sleeps ends both, and so it does with a player that ignores the ending signals and its child,
+# also at the display's end; Ctrl+C in the window ends it; with VOC unset the explanation is on
+# the text screen and a key ends it; the real vplay plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +16,9 @@ mkdir -p "$work/bin" "$work/voc"
 cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT8X16.HEX" "$work/bin/"
 : >"$work/voc/BIRD.VOC"
 # The stand-in does what $RECORD.mode says: "read" prints a line, records what is typed and
-# exits 0; "fail" prints an error and exits 2; "sleep" records its pid and sleeps.
+# exits 0; "fail" prints an error and exits 2; "sleep" records its pid and sleeps; "stubborn"
+# ignores SIGHUP, SIGTERM and SIGINT, starts a child that ignores them too, records both pids
+# and waits.
 cat >"$work/bin/vplay" <<'STANDIN'
 #!/bin/sh
 case $(cat "$RECORD.mode") in
@@ -33,6 +36,13 @@ case $(cat "$RECORD.mode") in
   sleep)
     echo $$ >"$RECORD.pid"
     exec sleep 60
+    ;;
+  stubborn)
+    trap '' HUP TERM INT
+    sleep 60 &
+    echo $! >"$RECORD.child"
+    echo $$ >"$RECORD.pid"
+    wait
     ;;
 esac
 STANDIN
@@ -135,6 +145,25 @@ else
 fi
 dulm_pid=
 
+# A player that ignores the ending signals, and its child: SIGTERM ends dulm and them all.
+start_dulm || fail "no window or no list for the stubborn player"
+play stubborn
+if wait_for '[ -s "$RECORD.pid" ] && [ -s "$RECORD.child" ]' 10; then
+  player=$(cat "$RECORD.pid") child=$(cat "$RECORD.child")
+  kill -TERM "$dulm_pid"
+  ended_within 10 || fail "dulm still runs 10 s after SIGTERM with a stubborn player"
+  wait "$dulm_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "SIGTERM during a stubborn play: status $status"
+  running "$player" && fail "the stubborn player outlived dulm"
+  running "$child" && fail "the stubborn player's child outlived dulm"
+  kill -KILL "$player" "$child" 2>/dev/null
+else
+  fail "the stubborn player did not run"
+  kill "$dulm_pid"
+fi
+dulm_pid=
+
 # Ctrl+C typed in the window outside a command ends the program as Quit does.
 start_dulm || fail "no window or no list for Ctrl+C"
 key_in_window ctrl+c
@@ -196,6 +225,26 @@ fi
 kill "$dulm_pid" 2>/dev/null
 dulm_pid=
 
+# The display's end while a stubborn player runs: dulm ends, and so do the player and its child.
+export VOC="$work/voc/"
+unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
+start_dulm || fail "no window or no list for the display's end"
+play stubborn
+if wait_for '[ -s "$RECORD.pid" ] && [ -s "$RECORD.child" ]' 10; then
+  player=$(cat "$RECORD.pid") child=$(cat "$RECORD.child")
+  stop_xvfb
+  ended_within 10 || fail "dulm still runs 10 s after the display's end"
+  # They get the hang-up at once and the kill 2 s later, when dulm may be gone already.
+  wait_for '! running "$player" && ! running "$child"' 10 ||
+    fail "the stubborn player or its child outlived the display's end by 10 s"
+  kill -KILL "$player" "$child" 2>/dev/null
+else
+  fail "the stubborn player did not run before the display's end"
+fi
+kill "$dulm_pid" 2>/dev/null
+dulm_pid=
+
 [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
 [ "$failures" -eq 0 ] || exit 1
-echo "dulm text screen: player output, keys, failure kept, SIGTERM, VOC missing, vplay: passed"
+echo "dulm text screen: player output, keys, failure kept, SIGTERM, stubborn players, VOC" \
+  "missing, vplay, the display's end: passed"

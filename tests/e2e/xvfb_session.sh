@@ -27,10 +27,15 @@ start_work() {
   failures=0
 }
 
-fail() {
-  echo "FAIL: $*"
+# What dulm wrote to $work/stdout and $work/stderr, for a failure's message.
+dulm_said() {
   echo "dulm printed [$(head -c 1000 "$work/stdout")]" \
     "and on standard error [$(head -c 1000 "$work/stderr")]"
+}
+
+fail() {
+  echo "FAIL: $*"
+  dulm_said
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   failures=$((failures + 1))
 }

@@ -4,6 +4,7 @@
 #include "driver_call_record.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "platform/graphics/showing.h"
 #include "program_state.h"
 
 namespace {
@@ -13,6 +14,8 @@ class MouseTest : public ::testing::Test {
   void SetUp() override {
     dulm_test::reset_program_state();
     dulm_test::enter_graphics();
+    // On screen already: what is scripted from here on is input the user gave while seeing it.
+    platform::present_if_graphics();
   }
   platform::fakes::FakeHost fakes;
 };

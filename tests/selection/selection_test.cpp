@@ -296,7 +296,7 @@ TEST_F(SelectionTest, CommandThatDoesNotFitRunsNothingAndSaysWhy) {
 }
 
 TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
-  fakes.shell.result = 127;
+  fakes.shell.result.start_error = 127;
   auto status = dulm_test::exit_status_of([] { click(405, 440); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fakes.console.output,
@@ -307,6 +307,42 @@ TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_TRUE(fakes.in_text_mode()) << "stays in text mode";
 }
+
+struct PlayerEndCase {
+  const char* label;
+  platform::CommandEnd end;
+  const char* player_output;
+  const char* shown;  // what the console shows after the cleared screen, before the key wait
+};
+
+const PlayerEndCase kPlayerEnds[] = {
+    {"Success", {}, "playing\n", "playing\n"},
+    {"StatusAfterALineEnd",
+     {0, false, 2},
+     "not a voice file\n",
+     "not a voice file\n\x1b[0;97mThe player ended with status 2. Press any key to return to the "
+     "list."},
+    {"SignalMidLine",
+     {0, true, 9},
+     "50%",
+     "50%\x1b[0;97m\nThe player was ended by signal 9. Press any key to return to the list."},
+};
+
+class PlayerEndTest : public SelectionTest, public ::testing::WithParamInterface<PlayerEndCase> {};
+
+// A player that fails keeps its output up with our line below it, in bright white and on a
+// line of its own, until a key; then the list comes back.
+TEST_P(PlayerEndTest, AFailedPlayerIsReportedUntilAKey) {
+  fakes.shell.result = GetParam().end;
+  fakes.shell.output = GetParam().player_output;
+  Run_Player("/sounds/", "N01.VOC");
+  EXPECT_EQ(fakes.console.output, std::string("<CLS>") + GetParam().shown);
+  EXPECT_EQ(fakes.console.key_waits, GetParam().end.succeeded() ? 0 : 1);
+  EXPECT_FALSE(fakes.in_text_mode()) << "back on the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerEndTest, testing::ValuesIn(kPlayerEnds),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct CommandCase {
   const char* directory;

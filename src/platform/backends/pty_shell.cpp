@@ -1,11 +1,10 @@
 // /bin/sh on a pseudo-terminal wired to the text screen: the run that shows its output and
-// passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp).
+// passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp;
+// ending its process group: process_group.cpp).
 #include "platform/backends/pty_shell.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,23 +13,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/process_group.h"
 #include "platform/backends/pty_child.h"
 #include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
-#include "platform/session/window_mode.h"
 #include "platform/text/text_view.h"
 
 namespace platform {
 namespace {
 
-constexpr auto kHangUpGrace = std::chrono::seconds(2);
 // While output pours in, the screen is drawn at most this often.
 constexpr auto kDrawInterval = std::chrono::milliseconds(16);
 
@@ -70,29 +65,49 @@ class ChildEndWakes {
   struct sigaction saved_ {};
 };
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd one{fd, POLLOUT, 0};
-      poll(&one, 1, 100);  // the command reads slowly: a key waits for room
-    } else if (!(written < 0 && errno == EINTR)) {
-      return;  // the terminal is gone
+// Keys for the command's terminal, written without ever waiting: what the terminal cannot take
+// now waits in a small queue for the next write, and a key that does not fit there either is
+// dropped, so a command that stops reading can never hold up the wait (or a quit).
+class KeyWriter {
+ public:
+  explicit KeyWriter(const Descriptor& terminal) : terminal_(terminal) {}
+
+  void send(std::string_view key) {
+    flush();
+    if (pending_.size() + key.size() <= kQueueBytes) {
+      pending_.append(key);
+    }
+    flush();
+  }
+
+  void flush() {
+    while (!pending_.empty() && terminal_.get() >= 0) {
+      const ssize_t written = write(terminal_.get(), pending_.data(), pending_.size());
+      if (written > 0) {
+        pending_.erase(0, static_cast<std::size_t>(written));
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (!(written < 0 && errno == EAGAIN)) {
+          pending_.clear();  // the terminal is gone
+        }
+        return;
+      }
     }
   }
-}
+
+ private:
+  static constexpr std::size_t kQueueBytes = 256;
+  const Descriptor& terminal_;
+  std::string pending_;
+};
 
 // One command on its terminal, from its start to its end.
 class CommandRun {
  public:
-  CommandRun(pid_t child, int master) : child_(child), master_(master) {
-    text_screen().set_key_output([this](std::string_view bytes) {
-      if (master_.get() >= 0) {
-        write_all(master_.get(), bytes);
-      }
-    });
+  CommandRun(pid_t child, int master)
+      : child_(child), master_(master), keys_(master_), group_(child) {
+    text_screen().set_key_output([this](std::string_view bytes) { keys_.send(bytes); });
   }
   ~CommandRun() { text_screen().set_key_output(nullptr); }
   CommandRun(const CommandRun&) = delete;
@@ -112,6 +127,7 @@ class CommandRun {
         honour_quit_request();
         return status_;
       }
+      keys_.flush();
       handle(wait_on_text_screen(output_open_ ? master_.get() : -1));
     }
   }
@@ -151,79 +167,58 @@ class CommandRun {
   }
 
   bool child_ended() {
-    if (ended_) {
-      return true;
+    if (!ended_) {
+      ended_ = process_group::reaped(child_, status_);
     }
-    pid_t got;
-    while ((got = waitpid(child_, &status_, WNOHANG)) == -1 && errno == EINTR) {
-    }
-    ended_ = got == child_ || (got == -1 && errno == ECHILD);
     return ended_;
   }
 
-  // The terminal hung up (its whole session sees SIGHUP); a command still alive after the
-  // grace time is killed with its process group.
+  // The terminal hangs up, and so does the command's whole process group.
   void hang_up() {
     master_.reset();
-    kill(-child_, SIGHUP);
-    kill(-child_, SIGCONT);
-    const auto deadline = std::chrono::steady_clock::now() + kHangUpGrace;
-    while (!child_ended() && std::chrono::steady_clock::now() < deadline) {
-      timespec pause{0, 10'000'000L};
-      nanosleep(&pause, nullptr);
-    }
-    if (!child_ended()) {
-      kill(-child_, SIGKILL);
-      kill(child_, SIGKILL);
-      while (waitpid(child_, &status_, 0) == -1 && errno == EINTR) {
-      }
-      ended_ = true;
-    }
+    group_.end(status_);
+    ended_ = true;
   }
 
   pid_t child_;
   Descriptor master_;
+  KeyWriter keys_;
+  process_group::CommandGroup group_;
   bool output_open_ = true;
   bool ended_ = false;
   int status_ = 0;
 };
 
-}  // namespace
-
-std::string status_line(int wait_status) {
-  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) {
-    return {};
+// How the interpreter's wait status says the command ended.
+CommandEnd end_from(int wait_status) {
+  if (WIFSIGNALED(wait_status)) {
+    return CommandEnd{.start_error = 0, .by_signal = true, .code = WTERMSIG(wait_status)};
   }
-  const std::string how = WIFSIGNALED(wait_status)
-                              ? "was ended by signal " + std::to_string(WTERMSIG(wait_status))
-                              : "ended with status " + std::to_string(WEXITSTATUS(wait_status));
-  return "The player " + how + ". Press any key to return to the list.";
+  return CommandEnd{.start_error = 0, .by_signal = false, .code = WEXITSTATUS(wait_status)};
 }
 
-int PtyShell::run(const std::string& command_line) {
+CommandEnd not_started(int error) {
+  return CommandEnd{.start_error = error != 0 ? error : EIO, .by_signal = false, .code = 0};
+}
+
+}  // namespace
+
+CommandEnd PtyShell::run(const std::string& command_line) {
   std::fflush(nullptr);
   std::string slave_path;
   const int master = open_terminal(slave_path);
   if (master < 0) {
-    return errno != 0 ? errno : EIO;
+    return not_started(errno);
   }
   const ChildEndWakes child_end_wakes;
   const pid_t child = start_command(shell_path_, command_line, slave_path);
   if (child < 0) {
     const int error = errno;
     close(master);
-    return error != 0 ? error : EIO;
+    return not_started(error);
   }
   const int status = CommandRun(child, master).run();
-  const std::string line = status_line(status);
-  if (!line.empty() && window_open()) {
-    const bool at_line_start = text_screen().cursor().column == 0;
-    // In bright white, apart from the player's own text.
-    text_screen().write(std::string("\x1b[0;97m") + (at_line_start ? "" : "\r\n") + line);
-    show_text_screen();
-    host().console->wait_key();
-  }
-  return 0;
+  return end_from(status);
 }
 
 Shell& pty_shell() {

@@ -61,6 +61,10 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
       return true;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C belongs to the console services
+    // SDL drops a click that it finds within 10 ms of the window getting the focus. Events that
+    // queued up while the program was busy (the catalogue's scan at start-up) are all found at
+    // once, so the first click on a new window would be taken for a focusing click and lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       reason = std::string("no display could be opened: ") + SDL_GetError();
       return false;

@@ -119,6 +119,9 @@ class TerminalConsole : public Console {
     }
     in_key_wait = 0;
   }
+
+  // The terminal does not tell: output is taken to stand at a line start.
+  int cursor_column() override { return 0; }
 };
 
 class RealProcessEnd : public ProcessEnd {

@@ -26,12 +26,6 @@ bool make_pipe(int (&ends)[2]) {
   return pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
-void drain(int fd) {
-  char bytes[64];
-  while (read(fd, bytes, sizeof bytes) > 0) {
-  }
-}
-
 void post(Code code, int fd) {
   SDL_Event event{};
   event.type = event_type.load();
@@ -55,7 +49,7 @@ void run_helper() {
       post(kSignal, -1);
     }
     if (fds[1].revents != 0) {
-      drain(control_pipe[0]);
+      wake_pipe::drain(control_pipe[0]);
     }
     if (fd >= 0 && fds[2].revents != 0 && watched_fd.compare_exchange_strong(fd, -1)) {
       post(kReadable, fd);

@@ -1,5 +1,5 @@
-// The console services of the run-time library (getch, clrscr, printf, print_error, exit) over
-// the Console and ProcessEnd seams.
+// The console services of the run-time library (getch, clrscr, wherex, textcolor, printf,
+// print_error, exit) over the Console and ProcessEnd seams.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +18,19 @@ int getch() {
 
 void clrscr() {
   platform::host().console->clear_screen();
+}
+
+int wherex() {
+  return platform::host().console->cursor_column() + 1;
+}
+
+// The terminal's colour numbers run red before blue; the palette's, blue before red.
+void textcolor(int colour) {
+  static constexpr int kTerminalColour[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                              90, 94, 92, 96, 91, 95, 93, 97};
+  const std::string select =
+      "\x1b[0;" + std::to_string(kTerminalColour[static_cast<unsigned>(colour) & 15U]) + "m";
+  platform::host().console->write(select);
 }
 
 void printf(const char* text) {

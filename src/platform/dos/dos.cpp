@@ -188,9 +188,13 @@ int findnext(ffblk* block) {
   return search == nullptr ? -1 : step(*search, block);
 }
 
-int system(const char* command_line) {
+CommandEnd run_command(const char* command_line) {
   platform::present_if_graphics();
   return platform::host().shell->run(command_line);
+}
+
+int system(const char* command_line) {
+  return run_command(command_line).start_error;
 }
 
 void delay(unsigned milliseconds) {

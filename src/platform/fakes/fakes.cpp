@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/session/wake_pipe.h"
+#include "platform/session/window_events.h"
 #include "platform/session/window_mode.h"
 
 namespace platform::fakes {
@@ -188,6 +189,9 @@ void FakePointer::queue_quit() {
 
 void FakeConsole::write(std::string_view text) {
   output += text;
+  const std::size_t line_end = text.rfind('\n');
+  column = line_end == std::string_view::npos ? column + static_cast<int>(text.size())
+                                              : static_cast<int>(text.size() - line_end - 1);
 }
 
 void FakeConsole::write_error(std::string_view text) {
@@ -196,19 +200,26 @@ void FakeConsole::write_error(std::string_view text) {
 
 void FakeConsole::clear_screen() {
   output += "<CLS>";
+  column = 0;
 }
 
 void FakeConsole::wait_key() {
   ++key_waits;
 }
 
+int FakeConsole::cursor_column() {
+  return column;
+}
+
 void FakeClock::sleep_ms(int milliseconds) {
   sleeps_ms.push_back(milliseconds);
 }
 
-int FakeShell::run(const std::string& command_line) {
-  calls.push_back(Call{command_line, display_.is_open, text_screen_shown(),
-                       display_.titles.empty() ? "" : display_.titles.back()});
+CommandEnd FakeShell::run(const std::string& command_line) {
+  calls.push_back(Call{command_line, window_open(), text_screen_shown(), window_title()});
+  if (result.started() && !output.empty()) {
+    host().console->write(output);
+  }
   return result;
 }
 

@@ -111,10 +111,12 @@ class FakeConsole : public Console {
   void write_error(std::string_view text) override;
   void clear_screen() override;
   void wait_key() override;
+  int cursor_column() override;
 
   std::string output;  // everything written, with "<CLS>" where the screen was cleared
   std::string errors;
   int key_waits = 0;
+  int column = 0;  // characters written since the last line end or clearing
 };
 
 class FakeClock : public Clock {
@@ -125,8 +127,7 @@ class FakeClock : public Clock {
 
 class FakeShell : public Shell {
  public:
-  explicit FakeShell(const FakeDisplay& display) : display_(display) {}
-  int run(const std::string& command_line) override;
+  CommandEnd run(const std::string& command_line) override;
 
   struct Call {
     std::string command_line;
@@ -135,10 +136,8 @@ class FakeShell : public Shell {
     std::string title;  // the window's title, as last set
   };
   std::vector<Call> calls;
-  int result = 0;  // what run answers, as the Shell contract (session/host.h) says
-
- private:
-  const FakeDisplay& display_;
+  CommandEnd result;   // what run answers (the Shell contract, session/host.h)
+  std::string output;  // what the command writes on the console while it runs
 };
 
 class FakeProcessEnd : public ProcessEnd {
@@ -183,7 +182,7 @@ class FakeHost {
   FakePointer pointer;
   FakeConsole console;
   FakeClock clock;
-  FakeShell shell{display};
+  FakeShell shell;
   FakeProcessEnd process_end;
   FakeInput input;
   FakePrograms programs;

@@ -1,4 +1,4 @@
-// Finding our data files (installed data folder, current directory, beside the program) and
+// Finding our data files (current directory, installed data folder, beside the program) and
 // reading small ordinary files.
 #include "platform/files/data_files.h"
 
@@ -25,13 +25,10 @@ std::optional<std::vector<std::uint8_t>> read_small_file(const std::filesystem::
 }
 
 std::vector<std::filesystem::path> data_file_paths(const std::string& file_name) {
-  std::vector<std::filesystem::path> paths;
+  std::vector<std::filesystem::path> paths{std::filesystem::path(".") / file_name};
   const auto program_dir = executable_directory();
   if (!program_dir.empty()) {
     paths.push_back((program_dir / DULM_DATA_FROM_PROGRAM / file_name).lexically_normal());
-  }
-  paths.push_back(std::filesystem::path(".") / file_name);
-  if (!program_dir.empty()) {
     paths.push_back(program_dir / file_name);
   }
   return paths;

@@ -1,5 +1,5 @@
-// Where our data files are found and how they are read: the installed data folder, the current
-// directory and the program's own folder; ordinary files of a bounded size.
+// Where our data files are found and how they are read: the current directory, the installed
+// data folder and the program's own folder; ordinary files of a bounded size.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 
 namespace platform::files {
 
-// Where one of our data files may be, best first: the installed data folder relative to the
-// program (../share/dulm beside bin/), the current directory, then the program's own folder (a
-// build tree keeps its data beside the programs). Any file name: fonts, and other data.
+// Where one of our data files may be, best first: the current directory (files a user brings
+// win over ours), the installed data folder relative to the program (../share/dulm beside
+// bin/), then the program's own folder (a build tree keeps its data beside the programs). Any
+// file name: fonts, and other data.
 std::vector<std::filesystem::path> data_file_paths(const std::string& file_name);
 // The bytes of an ordinary file of at most max_bytes; nullopt for anything else or when it
 // cannot be read.

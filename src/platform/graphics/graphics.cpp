@@ -40,6 +40,7 @@ struct GraphicsState {
   DrawingSettings settings;
   std::array<FontSlot, 3> fonts{FontSlot{nullptr}, FontSlot{"TRIP.CHR"}, FontSlot{"LITT.CHR"}};
   bool picture_changed = true;  // drawn on since the display was last given the picture
+  bool mode_shown = false;      // the display was given a picture since the mode was entered
   Framebuffer pixels;
 };
 
@@ -79,6 +80,7 @@ void require_graphics() {
 
 void enter_graphics_mode(ModeCall call) {
   apply_mode_call(call);
+  state().mode_shown = false;
   state().settings = DrawingSettings{};
   frame_to_draw_on().clear(kBackgroundColour);
 }
@@ -114,11 +116,15 @@ const Framebuffer& screen() {
 }
 
 // Waits come many times a second; the picture goes to the display only when it changed.
-void present_if_graphics() {
-  if (graphics_shown() && state().picture_changed) {
-    state().picture_changed = false;
-    host().display->present(frame());
+bool present_if_graphics() {
+  if (!graphics_shown() || !state().picture_changed) {
+    return false;
   }
+  state().picture_changed = false;
+  host().display->present(frame());
+  const bool first = !state().mode_shown;
+  state().mode_shown = true;
+  return first;
 }
 
 }  // namespace platform

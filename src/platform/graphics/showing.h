@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Hands the framebuffer to the display when graphics is shown and it changed since last time.
-void present_if_graphics();
+// Hands the framebuffer to the display when graphics is shown and it changed since last time;
+// true when that was the mode's first picture (the first since initgraph or setgraphmode).
+bool present_if_graphics();
 
 }  // namespace platform

@@ -152,9 +152,15 @@ Answer answer_now() {
 // with no button down and no window input held for the program, the call sleeps until input
 // comes: a program polling for a click costs nothing while nobody touches the mouse, and a held
 // button or a key is still reported at once.
+// The call that puts the mode's first picture on screen answers from the state as it stands:
+// what came while the window showed nothing yet (the catalogue's scan can take seconds) is left
+// for the next call. At start-up that call is the click wait's, so a click made as soon as the
+// window appeared acts, where main's own status call, whose answer nothing reads, would have
+// taken it.
 void report_status(WORDREGS& regs) {
-  present_if_graphics();
-  take_arrived_input();
+  if (!present_if_graphics()) {
+    take_arrived_input();
+  }
   honour_quit_request();
   Answer answer = answer_now();
   if (answer == driver_state().last_answer && answer.buttons == 0 && !window_event_held()) {

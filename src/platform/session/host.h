@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
+#include "platform/session/command_end.h"
 
 namespace platform {
 
@@ -127,6 +128,8 @@ class Console {
   virtual void write_error(std::string_view text) = 0;  // standard error
   virtual void clear_screen() = 0;
   virtual void wait_key() = 0;  // one key, no echo; returns at once at end of input
+  // The output cursor's column, 0 at the start of a line (0 where it cannot be known).
+  virtual int cursor_column() = 0;
 };
 
 class Clock {
@@ -135,12 +138,14 @@ class Clock {
   virtual void sleep_ms(int milliseconds) = 0;
 };
 
+// The Shell contract, referred to wherever a command is run: the line goes to the command
+// interpreter, which is waited for; the answer says whether it could be started and, once it
+// ran, how the command ended. The interpreter having run counts as success for the caller that
+// asks only that (dos::system: 0), whatever the command's own status.
 class Shell {
  public:
   virtual ~Shell() = default;
-  // The Shell contract: runs the line with the command interpreter and waits for it; 0 once it
-  // ran (whatever the command's status), non-zero when it could not be started.
-  virtual int run(const std::string& command_line) = 0;
+  virtual CommandEnd run(const std::string& command_line) = 0;
 };
 
 class ProcessEnd {

@@ -32,10 +32,14 @@ int read_end() {
   return read_fd;
 }
 
-void drain() {
+void drain(int fd) {
   char bytes[64];
-  while (read(read_fd, bytes, sizeof bytes) > 0) {
+  while (read(fd, bytes, sizeof bytes) > 0) {
   }
+}
+
+void drain() {
+  drain(read_fd);
 }
 
 void wake() {

@@ -10,6 +10,8 @@ bool create();
 int read_end();
 // Empties the pipe after the wait saw it readable.
 void drain();
+// Reads a non-blocking pipe's read end until it is empty (drain() for the wake pipe).
+void drain(int read_fd);
 // Wakes the wait; async-signal-safe, and harmless before create().
 void wake();
 

@@ -48,6 +48,10 @@ void ScreenConsole::clear_screen() {
   show_text_screen();
 }
 
+int ScreenConsole::cursor_column() {
+  return window_open() ? text_screen().cursor().column : terminal_.cursor_column();
+}
+
 void ScreenConsole::wait_key() {
   if (!window_open()) {
     terminal_.wait_key();

@@ -18,6 +18,7 @@ class ScreenConsole : public Console {
   void clear_screen() override;
   // A key typed in the window; a quit request ends the program here as Quit would.
   void wait_key() override;
+  int cursor_column() override;
 
  private:
   Console& terminal_;

@@ -1,10 +1,14 @@
 // The shell on its pseudo-terminal, with real /bin/sh commands and the window faked: output on
-// the text screen, keys typed in the window reaching the command, the status deciding the key
-// wait, the child's environment, a failed start, and a quit request hanging the command up.
-#include <sys/wait.h>
+// the text screen, keys typed in the window reaching the command, how it ended, the child's
+// environment, a failed start, and a quit request ending the command's whole process group.
+#include <poll.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +20,7 @@
 #include "platform/backends/pty_shell.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
+#include "platform/session/wake_pipe.h"
 #include "platform/text/text_screen.h"
 #include "platform/text/text_view.h"
 #include "test_files.h"
@@ -36,10 +41,49 @@ std::string quoted(const std::filesystem::path& path) {
   return "'" + path.string() + "'";
 }
 
-// Text mode as during a play: the window shows the text screen, graphics kept.
+// The window's input during a command's run, waiting as the real wait does: scripted events
+// first (once the marker file exists, when one is named: the command has started up), and
+// otherwise up to timeout_ms for the terminal's output or a wake-up such as the SIGCHLD of the
+// command's end. Nothing here counts time: each test waits for what it looks at.
+class CommandInput : public WindowInput {
+ public:
+  CommandInput() { wake_pipe::create(); }
+
+  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    const bool ready = marker.empty() || std::filesystem::exists(marker);
+    if (!script.empty() && ready) {
+      const InputEvent event = script.front();
+      script.pop_front();
+      return event;
+    }
+    // While scripted input waits for the marker, the marker is looked at again soon.
+    const int wait_ms = script.empty() ? timeout_ms : std::min(timeout_ms, 10);
+    pollfd fds[2] = {{wake_pipe::read_end(), POLLIN, 0}, {readable_fd, POLLIN, 0}};
+    if (poll(fds, 2, wait_ms) > 0) {
+      if (fds[0].revents != 0) {
+        wake_pipe::drain();
+      }
+      if (readable_fd >= 0 && fds[1].revents != 0) {
+        return InputEvent{InputEvent::Kind::Readable, {}, {}};
+      }
+    }
+    return std::nullopt;
+  }
+
+  void push_key(const Key& key) { script.push_back(InputEvent{InputEvent::Kind::Key, {}, key}); }
+
+  std::filesystem::path marker;
+  std::deque<InputEvent> script;
+};
+
+// Text mode as during a play: the window shows the text screen, graphics kept; the window's
+// input is a CommandInput.
 class PtyShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Host with_input = host();
+    with_input.input = &input;
+    install_host(with_input);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
@@ -55,39 +99,42 @@ class PtyShellTest : public ::testing::Test {
     return text.substr(0, text.find_last_not_of('\n') + 1);
   }
 
+  // A command line that runs the body in the test's folder.
+  std::string in_dir(const std::string& body) const {
+    return "cd " + quoted(dir.path()) + " && " + body;
+  }
+
   FakeHost fakes;
+  CommandInput input;
   TempDir dir;
 };
 
 struct StatusCase {
   const char* label;
   const char* command_line;
-  const char* our_line;  // empty: no key wait
+  CommandEnd end;
+  const char* shown;
 };
 
 const StatusCase kStatusCases[] = {
-    {"Success", "echo fine", ""},
-    {"CommandFails", "echo 'not a voice file' >&2; exit 2",
-     "The player ended with status 2. Press any key to return to the list."},
-    {"ProgramMissing", "no-such-program-for-dulm-tests",
-     "The player ended with status 127. Press any key to return to the list."},
-    {"ShellKilled", "kill -KILL $$",
-     "The player was ended by signal 9. Press any key to return to the list."},
+    {"Success", "echo fine", {}, "fine"},
+    {"CommandFails", "echo 'not a voice file' >&2; exit 2", {0, false, 2}, "not a voice file"},
+    {"ProgramMissing", "no-such-program-for-dulm-tests", {0, false, 127}, nullptr},
+    {"ShellKilled", "kill -KILL $$", {0, true, SIGKILL}, ""},
 };
 
 class PtyShellStatusTest : public PtyShellTest, public testing::WithParamInterface<StatusCase> {};
 
-// Whatever the command does, the shell ran: the result is 0. A failure stays on the screen
-// under our line until a key.
-TEST_P(PtyShellStatusTest, TheStatusDecidesTheKeyWait) {
-  EXPECT_EQ(PtyShell().run(GetParam().command_line), 0);
-  const std::string our_line = GetParam().our_line;
-  EXPECT_EQ(fakes.console.key_waits, our_line.empty() ? 0 : 1);
-  const std::string shown = screen_text();
-  if (our_line.empty()) {
-    EXPECT_EQ(shown, "fine");
-  } else {
-    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), our_line) << shown;
+// The answer says how the command ended; what it wrote is on the text screen, and the platform
+// asks for no key (what follows is the program's to decide).
+TEST_P(PtyShellStatusTest, TheAnswerSaysHowTheCommandEnded) {
+  const CommandEnd end = PtyShell().run(GetParam().command_line);
+  EXPECT_TRUE(end.started());
+  EXPECT_EQ(end.by_signal, GetParam().end.by_signal);
+  EXPECT_EQ(end.code, GetParam().end.code);
+  EXPECT_EQ(fakes.console.key_waits, 0);
+  if (GetParam().shown != nullptr) {
+    EXPECT_EQ(screen_text(), GetParam().shown);
   }
 }
 
@@ -101,14 +148,14 @@ TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFive) {
       "{ test -t 0 && test -t 2 && echo tty; stty size; printf '%s\\n' "
       "\"$TERM\"; } > " +
       quoted(out);
-  ASSERT_EQ(PtyShell().run(line), 0);
+  ASSERT_TRUE(PtyShell().run(line).succeeded());
   EXPECT_EQ(contents(out), "tty\n25 80\nxterm-256color\n");
   EXPECT_TRUE(fakes.display.titles.empty());
 }
 
 TEST_F(PtyShellTest, ChildPathStartsWithTheExecutablesDirectory) {
   const auto out = dir.path() / "path";
-  ASSERT_EQ(PtyShell().run("printf %s \"$PATH\" > " + quoted(out)), 0);
+  ASSERT_TRUE(PtyShell().run("printf %s \"$PATH\" > " + quoted(out)).succeeded());
   const std::string executable_directory =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   EXPECT_EQ(contents(out), executable_directory + ":" + std::getenv("PATH"));
@@ -116,49 +163,21 @@ TEST_F(PtyShellTest, ChildPathStartsWithTheExecutablesDirectory) {
 
 TEST_F(PtyShellTest, KeysTypedInTheWindowReachTheCommand) {
   const auto out = dir.path() / "read";
-  fakes.input.type(U"h\u00e9");
+  for (const char32_t c : std::u32string_view(U"h\u00e9")) {
+    input.push_key(Key{Key::Name::Character, c});
+  }
   Key enter;
   enter.name = Key::Name::Enter;
-  fakes.input.push_key(enter);
-  ASSERT_EQ(PtyShell().run("read line; printf '%s' \"$line\" > " + quoted(out)), 0);
+  input.push_key(enter);
+  ASSERT_TRUE(PtyShell().run("read line; printf '%s' \"$line\" > " + quoted(out)).succeeded());
   EXPECT_EQ(contents(out), "h\xc3\xa9");
   EXPECT_EQ(text_screen().row_text(0), "h\xc3\xa9") << "the terminal echoes what is typed";
 }
 
-TEST_F(PtyShellTest, AShellThatCannotStartGivesNonZero) {
-  EXPECT_NE(PtyShell("/nonexistent/sh").run("true"), 0);
-  EXPECT_EQ(fakes.console.key_waits, 0);
-}
-
-// Answers with one event once the command has written its marker file (a command that has
-// started up), nothing before and after.
-class OnceReady : public WindowInput {
- public:
-  OnceReady(std::filesystem::path marker, InputEvent event)
-      : marker_(std::move(marker)), event_(event) {}
-  std::optional<InputEvent> wait(int /*timeout_ms*/, int /*readable_fd*/) override {
-    if (!given_ && std::filesystem::exists(marker_)) {
-      given_ = true;
-      return event_;
-    }
-    timespec pause{0, 10'000'000L};
-    nanosleep(&pause, nullptr);
-    return std::nullopt;
-  }
-
- private:
-  std::filesystem::path marker_;
-  InputEvent event_;
-  bool given_ = false;
-};
-
-// The window's input replaced for the rest of the test, in text mode as in a play.
-void use_input(WindowInput& input) {
-  Host with_input = host();
-  with_input.input = &input;
-  install_host(with_input);
-  initgraph(nullptr, nullptr, "");
-  restorecrtmode();
+TEST_F(PtyShellTest, AShellThatCannotStartSaysWhy) {
+  const CommandEnd end = PtyShell("/nonexistent/sh").run("true");
+  EXPECT_FALSE(end.started());
+  EXPECT_EQ(end.start_error, ENOENT);
 }
 
 // The marker is written by the command the interrupt must end, once it runs. /bin/sh starts a
@@ -166,48 +185,78 @@ void use_input(WindowInput& input) {
 // (the shell acts on it only when the command has ended), so a marker written any earlier
 // leaves a gap in which the Ctrl+C comes to nothing for 30 s.
 TEST_F(PtyShellTest, CtrlCInTheWindowInterruptsTheCommandOnly) {
-  const auto marker = dir.path() / "ready";
+  input.marker = dir.path() / "ready";
   Key ctrl_c;
   ctrl_c.character = U'c';
   ctrl_c.ctrl = true;
-  OnceReady input(marker, InputEvent{InputEvent::Kind::Key, {}, ctrl_c});
-  use_input(input);
+  input.push_key(ctrl_c);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(PtyShell().run(quoted(INTERRUPTIBLE_COMMAND) + " " + quoted(marker)), 0);
+  const CommandEnd end = PtyShell().run(quoted(INTERRUPTIBLE_COMMAND) + " " + quoted(input.marker));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(fakes.console.key_waits, 1) << "interrupted: a non-zero status";
+  EXPECT_TRUE(end.started());
+  EXPECT_FALSE(end.succeeded()) << "interrupted";
+}
+
+// The process has ended: gone, or a zombie its parent has yet to reap.
+bool process_ended(pid_t pid) {
+  const std::string stat = contents("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || stat.compare(name_end, 3, ") Z") == 0 ||
+         stat.compare(name_end, 3, ") X") == 0;
 }
 
 struct HangUpCase {
   const char* label;
-  const char* before_marker;  // what the command does before it writes the marker
+  // Run in the test's folder: writes the pid of each process it starts into NAME.pid, then the
+  // file "ready" once all of them run.
+  const char* body;
+  int keys_typed = 0;  // F12 keys typed once it is ready, before the quit request
 };
 
-// A quit request while the command runs hangs it up (SIGKILL when it ignores that) and ends
-// the program as Quit does: status 0.
+const HangUpCase kHangUpCases[] = {
+    {"HangUp", "echo $$ > shell.pid; touch ready; sleep 30"},
+    {"HangUpIgnored", "trap '' HUP; echo $$ > shell.pid; touch ready; sleep 30"},
+    // The interpreter ends on the hang-up; the player it started lives on.
+    {"PlayerIgnoresTheEndingSignals",
+     "echo $$ > shell.pid; sh -c 'trap \"\" HUP TERM INT; echo $$ > player.pid; touch ready; "
+     "sleep 30'"},
+    {"PlayersOwnChildOutlivesIt",
+     "echo $$ > shell.pid; sh -c '(trap \"\" HUP; exec sleep 30) & echo $! > child.pid; "
+     "echo $$ > player.pid; touch ready; wait'"},
+    // Keys typed at a command that never reads fill its terminal (five bytes a key: 100 KB,
+    // more than a terminal holds); the quit request after them must not wait for room.
+    {"TerminalFull", "stty raw -echo; echo $$ > shell.pid; touch ready; sleep 30", 20'000},
+};
+
+// A quit request while the command runs hangs up its process group (SIGKILL for what outlives
+// that) and ends the program as Quit does: status 0, no process of the group left.
 class PtyShellHangUpTest : public PtyShellTest, public testing::WithParamInterface<HangUpCase> {};
 
-TEST_P(PtyShellHangUpTest, AQuitRequestEndsTheCommandAndTheProgram) {
-  const auto marker = dir.path() / "ready";
-  const auto pid_file = dir.path() / "pid";
-  OnceReady input(marker, InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
-  use_input(input);
-  const std::string line = std::string(GetParam().before_marker) + " echo $$ > " +
-                           quoted(pid_file) + "; touch " + quoted(marker) + "; sleep 30";
+TEST_P(PtyShellHangUpTest, AQuitRequestEndsTheWholeCommandAndTheProgram) {
+  input.marker = dir.path() / "ready";
+  Key f12;
+  f12.name = Key::Name::Function;
+  f12.function_number = 12;
+  for (int key = 0; key < GetParam().keys_typed; ++key) {
+    input.push_key(f12);
+  }
+  input.script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
   try {
-    PtyShell().run(line);
+    PtyShell().run(in_dir(GetParam().body));
     ADD_FAILURE() << "the shell returned";
   } catch (const ProcessExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
-  const pid_t command = std::stoi(contents(pid_file));
-  EXPECT_NE(kill(command, 0), 0) << "the command is gone";
+  int members = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().extension() == ".pid") {
+      ++members;
+      const pid_t pid = std::stoi(contents(entry.path()));
+      EXPECT_TRUE(process_ended(pid)) << entry.path().stem() << " " << pid << " lives on";
+    }
+  }
+  EXPECT_GE(members, 1);
 }
-
-const HangUpCase kHangUpCases[] = {
-    {"HangUp", ""},
-    {"HangUpIgnored", "trap '' HUP;"},
-};
 
 INSTANTIATE_TEST_SUITE_P(Cases, PtyShellHangUpTest, testing::ValuesIn(kHangUpCases),
                          [](const auto& info) { return std::string(info.param.label); });

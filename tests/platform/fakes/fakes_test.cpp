@@ -69,7 +69,7 @@ TEST(FakeHost, ServesTheDosCallsWhileInstalled) {
   dos::print_error("oops");
   dos::getch();
   dos::delay(400);
-  fakes.shell.result = 5;
+  fakes.shell.result.start_error = 5;
   EXPECT_EQ(dos::system("vplay 'a.voc' /Q"), 5);
 
   EXPECT_EQ(fakes.console.output, "Press any key<CLS>");

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "font_test_support.h"
 #include "platform/files/data_files.h"
 
@@ -37,15 +39,52 @@ class FontFiles : public ::testing::Test {
   const std::vector<std::uint8_t> litt_ = font_tests::built_font_bytes("LITT.CHR");
 };
 
-// An installed program finds its data under its own prefix, so an install or an unpacked package
-// anywhere works; a build tree's programs find theirs in the current directory or beside them.
-TEST_F(FontFiles, SearchesDataFolderBesideBinThenCurrentDirectoryThenProgramFolder) {
+// The current directory first, so files a user brings win; then an installed program finds its
+// data under its own prefix, so an install or an unpacked package anywhere works; a build
+// tree's programs find theirs beside them.
+TEST_F(FontFiles, SearchesCurrentDirectoryThenDataFolderBesideBinThenProgramFolder) {
   const fs::path program_dir = fs::canonical("/proc/self/exe").parent_path();
   const auto paths = platform::files::data_file_paths("LITT.CHR");
   ASSERT_EQ(paths.size(), 3u);
-  EXPECT_EQ(paths[0], program_dir.parent_path() / "share" / "dulm" / "LITT.CHR");
-  EXPECT_EQ(paths[1], fs::path(".") / "LITT.CHR");
+  EXPECT_EQ(paths[0], fs::path(".") / "LITT.CHR");
+  EXPECT_EQ(paths[1], program_dir.parent_path() / "share" / "dulm" / "LITT.CHR");
   EXPECT_EQ(paths[2], program_dir / "LITT.CHR");
+}
+
+// A program installed under a prefix, with a font of its own in share/dulm and another beside
+// it, started in a folder holding a third: each place in turn is the first that holds one.
+TEST_F(FontFiles, AnInstalledProgramPrefersTheCurrentFoldersFont) {
+  const fs::path bin = root_ / "prefix" / "bin";
+  const fs::path data = root_ / "prefix" / "share" / "dulm";
+  const fs::path work = root_ / "work";
+  for (const fs::path& folder : {bin, data, work}) {
+    fs::create_directories(folder);
+  }
+  fs::copy_file(WHICH_FONT, bin / "which_font");
+  const auto write_named = [&](const fs::path& path, const char* name) {
+    auto font = platform::fonts::parse_stroke_font(litt_).value();
+    font.name = name;
+    write(path, platform::fonts::serialize_stroke_font(font, ""));
+  };
+  write_named(work / "LITT.CHR", "MINE");
+  write_named(data / "LITT.CHR", "INST");
+  write_named(bin / "LITT.CHR", "PROG");
+  const auto found = [&] {
+    const std::string command =
+        "cd '" + work.string() + "' && '" + (bin / "which_font").string() + "' LITT.CHR";
+    std::FILE* out = popen(command.c_str(), "r");
+    char name[16] = "";
+    const bool read = out != nullptr && std::fgets(name, sizeof name, out) != nullptr;
+    if (out != nullptr) {
+      pclose(out);
+    }
+    return read ? std::string(name) : std::string("(nothing printed)");
+  };
+  EXPECT_EQ(found(), "MINE\n");
+  fs::remove(work / "LITT.CHR");
+  EXPECT_EQ(found(), "INST\n");
+  fs::remove(data / "LITT.CHR");
+  EXPECT_EQ(found(), "PROG\n");
 }
 
 TEST_F(FontFiles, FirstFolderHoldingTheFileWins) {

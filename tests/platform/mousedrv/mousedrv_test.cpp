@@ -309,6 +309,23 @@ TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
   EXPECT_EQ(shutdowns, 2);
 }
 
+// A click made while the window showed nothing yet was aimed at what it was about to show: the
+// status call that shows the first picture leaves it for the next call.
+TEST_F(MouseDriverTest, InputFromBeforeTheFirstPictureGoesToTheCallAfterIt) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  host.pointer.queue(1, 475, 440);
+  host.pointer.queue(0, 475, 440);
+  const REGS showing = status();
+  EXPECT_EQ(host.display.presents, 1);
+  EXPECT_EQ(words(showing), (Words{3, 0, 320, 240, 0, 0, 0, 0})) << "as after the reset";
+  const REGS next = status();
+  EXPECT_EQ(words(next), (Words{3, 1, 475, 440, 0, 0, 0, 0})) << "the click, down once";
+  EXPECT_EQ(status().x.bx, 0);
+}
+
 TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   int driver = DETECT;
   int mode = 0;

@@ -1,0 +1,143 @@
+// Ending a command's process group: the hang-up, the kill of what outlives it, and the same at
+// any end of the program while the command runs.
+#include "platform/backends/process_group.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace platform::process_group {
+
+bool reaped(pid_t child, int& status) {
+  pid_t got;
+  while ((got = waitpid(child, &status, WNOHANG)) == -1 && errno == EINTR) {
+  }
+  return got == child || (got == -1 && errno == ECHILD);
+}
+
+namespace {
+
+constexpr auto kHangUpGrace = std::chrono::seconds(2);
+// How long a killed process may take to end (one stuck in the kernel may take longer: it is
+// not waited for beyond this).
+constexpr auto kKillTakesEffect = std::chrono::seconds(1);
+
+// The process in /proc/PID/stat belongs to the group and has not ended (is no zombie).
+bool living_member(const char* pid, pid_t group) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  std::FILE* file = std::fopen(path, "re");
+  if (file == nullptr) {
+    return false;
+  }
+  char line[1024];
+  const bool got = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  // "PID (NAME) STATE PPID PGRP …", where NAME may hold anything, parentheses too.
+  const char* name_end = got ? std::strrchr(line, ')') : nullptr;
+  char state = 0;
+  long parent = 0;
+  long member_of = 0;
+  return name_end != nullptr &&
+         std::sscanf(name_end + 1, " %c %ld %ld", &state, &parent, &member_of) == 3 &&
+         member_of == group && state != 'Z' && state != 'X';
+}
+
+// Some member of the group has not ended. The interpreter, the group's leader and our child,
+// is reaped on the way (its wait status into `status`); members that outlive it belong to
+// another parent and may stay zombies until that one reaps them, so /proc tells them apart.
+bool group_alive(pid_t group, int& status) {
+  reaped(group, status);
+  if (kill(-group, 0) != 0) {
+    return errno == EPERM;
+  }
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) {
+    return true;
+  }
+  bool alive = false;
+  while (const dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9' && living_member(entry->d_name, group)) {
+      alive = true;
+      break;
+    }
+  }
+  closedir(processes);
+  return alive;
+}
+
+}  // namespace
+
+void end(pid_t group, int& status) {
+  const auto wait_for_group_end = [&](std::chrono::steady_clock::duration longest) {
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    while (group_alive(group, status) && std::chrono::steady_clock::now() < deadline) {
+      timespec pause{0, 10'000'000L};
+      nanosleep(&pause, nullptr);
+    }
+  };
+  kill(-group, SIGHUP);
+  kill(-group, SIGCONT);
+  wait_for_group_end(kHangUpGrace);
+  if (group_alive(group, status)) {
+    kill(-group, SIGKILL);
+    // A kill takes effect when the process next runs: the members are gone on return.
+    wait_for_group_end(kKillTakesEffect);
+  }
+}
+
+namespace {
+
+// The group of the command running now (0: none).
+volatile pid_t running_group = 0;
+
+// The program's end cannot wait the grace time itself: when the display's connection is lost,
+// Xlib ends the process from more than one thread, and the second end cuts short the first. A
+// process of its own ends the group instead.
+void end_running_group_at_exit() {
+  const pid_t group = running_group;
+  if (group <= 0) {
+    return;
+  }
+  running_group = 0;
+  int status = 0;
+  const pid_t ender = fork();
+  if (ender == 0) {
+    end(group, status);
+    _exit(0);
+  }
+  if (ender < 0) {  // no time to give: the hang-up, then the kill at once
+    kill(-group, SIGHUP);
+    kill(-group, SIGKILL);
+  }
+}
+
+}  // namespace
+
+CommandGroup::CommandGroup(pid_t group) {
+  static const bool ends_at_exit = (std::atexit(end_running_group_at_exit), true);
+  (void)ends_at_exit;
+  running_group = group;
+}
+
+CommandGroup::~CommandGroup() {
+  running_group = 0;
+}
+
+void CommandGroup::end(int& status) {
+  const pid_t group = running_group;
+  running_group = 0;
+  if (group > 0) {
+    process_group::end(group, status);
+  }
+}
+
+}  // namespace platform::process_group
