@@ -63,7 +63,7 @@ void BM_FileListInSmallFontSize4(benchmark::State& state) {
       outtextxy(80 + 140 * (k / 24), 40 + 15 * (k % 24),
                 names[static_cast<std::size_t>(k)].c_str());
     }
-    benchmark::DoNotOptimize(platform::screen().pixels().data());
+    benchmark::DoNotOptimize(platform::framebuffer().pixels().data());
   }
   state.SetItemsProcessed(state.iterations() * 96);
 }

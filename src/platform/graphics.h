@@ -73,5 +73,5 @@ void set_shutdown_handler(void (*handler)());
 
 namespace platform {
 // The framebuffer behind the graphics calls, for the display and for tests.
-const Framebuffer& screen();
+const Framebuffer& framebuffer();
 }  // namespace platform

@@ -115,8 +115,8 @@ TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
     if (call == std::string("input") && !calls.empty() && calls.back() == "input") {
       return;  // one entry for a run of input calls
     }
-    const bool drawn = platform::screen().at(kQuitX, kButtonY) == kYellow &&
-                       platform::screen().at(55, 46) == kYellow;  // the first item box
+    const bool drawn = platform::framebuffer().at(kQuitX, kButtonY) == kYellow &&
+                       platform::framebuffer().at(55, 46) == kYellow;  // the first item box
     calls.push_back(std::string(call) + (fakes.display.is_open ? "" : " before graphics") +
                     (num_recs == 3 ? "" : " before the catalogue") +
                     (drawn ? "" : " before the drawing"));

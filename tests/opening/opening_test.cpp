@@ -94,21 +94,21 @@ TEST_F(OpeningTest, AFolderListsFromItsFirstPageAsAtStart) {
   EXPECT_EQ(page_count, 1);
   EXPECT_EQ(which_one, 0);
   EXPECT_STREQ(str, "");
-  const platform::Framebuffer opened = platform::screen();
+  const platform::Framebuffer opened = platform::framebuffer();
   dulm_test::set_catalogue({"OTHER.VOC"}, other.prefix());
   cleardevice();
   Draw_Screen();
-  EXPECT_TRUE(opened.pixels() == platform::screen().pixels()) << "the start screen of the folder";
+  EXPECT_TRUE(opened.pixels() == platform::framebuffer().pixels()) << "the start screen of the folder";
   EXPECT_EQ(fakes.memory.remembered, std::vector<std::string>{without_final_slash(other.prefix())});
 }
 
 TEST_F(OpeningTest, DroppedPathsOpenAFolderOrPlayAVoiceFileAndNothingElse) {
   start_listing();
-  const platform::Framebuffer before = platform::screen();
+  const platform::Framebuffer before = platform::framebuffer();
   for (const std::string& ignored : {other.prefix() + "notes.txt", other.prefix() + "NONE.VOC"}) {
     Open_Path(ignored.c_str());
   }
-  EXPECT_TRUE(platform::screen().pixels() == before.pixels()) << "the list is as it was";
+  EXPECT_TRUE(platform::framebuffer().pixels() == before.pixels()) << "the list is as it was";
   EXPECT_STREQ(hold_path, dir.prefix().c_str());
   EXPECT_TRUE(fakes.memory.remembered.empty());
 
@@ -123,9 +123,9 @@ TEST_F(OpeningTest, DroppedPathsOpenAFolderOrPlayAVoiceFileAndNothingElse) {
 TEST_F(OpeningTest, TheChoosersFolderListsAndItsCancelChangesNothing) {
   start_listing();
   fakes.programs.installed["zenity"] = {{1, ""}, {0, other.path().string() + "\n"}};
-  const platform::Framebuffer before = platform::screen();
+  const platform::Framebuffer before = platform::framebuffer();
   Open_Chosen_Folder();
-  EXPECT_TRUE(platform::screen().pixels() == before.pixels());
+  EXPECT_TRUE(platform::framebuffer().pixels() == before.pixels());
   EXPECT_STREQ(hold_path, dir.prefix().c_str());
   Open_Chosen_Folder();
   EXPECT_STREQ(hold_path, other.prefix().c_str());

@@ -37,7 +37,7 @@ class PageTurnTest : public ::testing::Test {
     dulm_test::set_catalogue(names);
     cleardevice();
     Draw_Screen();
-    return platform::screen();
+    return platform::framebuffer();
   }
   platform::fakes::FakeHost fakes;
   std::vector<std::string> names = dulm_test::numbered_names("P", 200, 3);
@@ -52,30 +52,30 @@ TEST_F(PageTurnTest, DrawsTheStartScreenOfTheNextPage) {
   EXPECT_EQ(page_number, 2);
   EXPECT_EQ(which_one, 0) << "the page's first item is selected, as at start";
   EXPECT_STREQ(str, "") << "the name field is empty";
-  const platform::Framebuffer turned = platform::screen();
+  const platform::Framebuffer turned = platform::framebuffer();
   EXPECT_EQ(differing_pixels(turned, start_screen_of({names.begin() + 96, names.begin() + 192})),
             0);
 }
 
 TEST_F(PageTurnTest, TurnsBackToThePictureOfTheFirstPage) {
-  const platform::Framebuffer first = platform::screen();
+  const platform::Framebuffer first = platform::framebuffer();
   ASSERT_TRUE(Turn_Page(+1));
   ASSERT_TRUE(Turn_Page(+1));
   EXPECT_EQ(hold[0], names[192]);
   ASSERT_TRUE(Turn_Page(-1));
   ASSERT_TRUE(Turn_Page(-1));
   EXPECT_EQ(page_number, 1);
-  EXPECT_EQ(differing_pixels(platform::screen(), first), 0);
+  EXPECT_EQ(differing_pixels(platform::framebuffer(), first), 0);
 }
 
 TEST_F(PageTurnTest, NoPageBeyondTheEdgesChangesNothing) {
   std::strcpy(str, hold[3]);
   which_one = 3;
-  const platform::Framebuffer before = platform::screen();
+  const platform::Framebuffer before = platform::framebuffer();
   EXPECT_FALSE(Turn_Page(-1));
   EXPECT_EQ(which_one, 3);
   EXPECT_STREQ(str, hold[3]);
-  EXPECT_EQ(differing_pixels(platform::screen(), before), 0);
+  EXPECT_EQ(differing_pixels(platform::framebuffer(), before), 0);
 }
 
 TEST_F(PageTurnTest, PlayAfterATurnPlaysFromThatPage) {

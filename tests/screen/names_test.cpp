@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::screen;
+using platform::framebuffer;
 
 class NamesTest : public ::testing::Test {
  protected:
@@ -88,7 +88,7 @@ TEST_F(NamesTest, AccentedNamesMatchGoldenImage) {
                             "ble.voc"});
   Draw_Screen();
   select_row(0);
-  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/accented_names.png"),
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/accented_names.png"),
             "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(NamesTest, CutNameMatchesGoldenImage) {
       {"SYMPHONY_NO_5_FIRST_MOVEMENT.VOC", "SYMPHONY_NO_5_SECOND_MOVEMENT.VOC", "SHORT.VOC"});
   Draw_Screen();
   select_row(1);
-  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/cut_name.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/cut_name.png"), "");
 }
 
 }  // namespace

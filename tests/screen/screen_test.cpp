@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::screen;
+using platform::framebuffer;
 
 constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
 
@@ -32,12 +32,12 @@ class ScreenTest : public ::testing::Test {
   }
   static bool outline_is(int l, int t, int r, int b, int colour) {
     for (int x = l; x <= r; x++) {
-      if (screen().at(x, t) != colour || screen().at(x, b) != colour) {
+      if (framebuffer().at(x, t) != colour || framebuffer().at(x, b) != colour) {
         return false;
       }
     }
     for (int y = t; y <= b; y++) {
-      if (screen().at(l, y) != colour || screen().at(r, y) != colour) {
+      if (framebuffer().at(l, y) != colour || framebuffer().at(r, y) != colour) {
         return false;
       }
     }
@@ -46,7 +46,7 @@ class ScreenTest : public ::testing::Test {
   static bool area_is(int l, int t, int r, int b, int colour) {
     for (int y = t; y <= b; y++) {
       for (int x = l; x <= r; x++) {
-        if (screen().at(x, y) != colour) {
+        if (framebuffer().at(x, y) != colour) {
           return false;
         }
       }
@@ -59,12 +59,12 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, StartScreenMatchesGoldenImage) {
   draw({"BIRD.VOC", "CHORD.VOC", "DRUMS.VOC", "LONGEST1.VOC", "MELODY.VOC", "SWEEP.VOC",
         "TONE16.VOC", "ZAP.VOC"});
-  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/start_screen.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/start_screen.png"), "");
 }
 
 TEST_F(ScreenTest, FullListMatchesGoldenImage) {
   draw(names(96));
-  EXPECT_EQ(testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/full_list.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/full_list.png"), "");
 }
 
 TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
@@ -74,23 +74,23 @@ TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
   draw({"BIRD.VOC", "CHORD.VOC"});
   std::filesystem::current_path(previous);
   EXPECT_EQ(
-      testing_images::compare_with_golden(screen(), DULM_GOLDEN_DIR "/builtin_font_screen.png"),
+      testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/builtin_font_screen.png"),
       "");
-  EXPECT_EQ(screen().at(48, 43), kDarkGrey) << "boxes do not move";
+  EXPECT_EQ(framebuffer().at(48, 43), kDarkGrey) << "boxes do not move";
 }
 
 TEST_F(ScreenTest, FrameBackgroundAndTitle) {
   draw({});
   EXPECT_TRUE(outline_is(0, 0, 639, 479, kWhite));
   EXPECT_TRUE(outline_is(3, 3, 637, 477, kWhite));
-  EXPECT_EQ(screen().at(1, 1), kBlue);
-  EXPECT_EQ(screen().at(2, 240), kBlue);
-  EXPECT_EQ(screen().at(320, 300), kBlue);
+  EXPECT_EQ(framebuffer().at(1, 1), kBlue);
+  EXPECT_EQ(framebuffer().at(2, 240), kBlue);
+  EXPECT_EQ(framebuffer().at(320, 300), kBlue);
   bool title_white = false, shadow_black = false;
   for (int y = 3; y < 40; y++) {
     for (int x = 160; x < 480; x++) {
-      title_white |= screen().at(x, y) == kWhite && y > 3;
-      shadow_black |= screen().at(x, y) == kBlack;
+      title_white |= framebuffer().at(x, y) == kWhite && y > 3;
+      shadow_black |= framebuffer().at(x, y) == kBlack;
     }
   }
   EXPECT_TRUE(title_white);
@@ -108,8 +108,8 @@ TEST_F(ScreenTest, ItemBoxesStandInTheirColumnsAndRows) {
     SCOPED_TRACE("item " + std::to_string(box.item));
     EXPECT_TRUE(outline_is(box.left, box.top, box.left + 15, box.top + 6, kDarkGrey));
     EXPECT_TRUE(area_is(box.left + 1, box.top + 1, box.left + 14, box.top + 5, kYellow));
-    EXPECT_EQ(screen().at(box.left - 1, box.top + 3), kBlue);
-    EXPECT_EQ(screen().at(box.left + 16, box.top + 3), kBlue);
+    EXPECT_EQ(framebuffer().at(box.left - 1, box.top + 3), kBlue);
+    EXPECT_EQ(framebuffer().at(box.left + 16, box.top + 3), kBlue);
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(ScreenTest, NamesAreDrawnInLightGreyBesideTheirBoxes) {
   auto grey_in = [](int l, int t, int r, int b) {
     for (int y = t; y <= b; y++) {
       for (int x = l; x <= r; x++) {
-        if (screen().at(x, y) == kLightGrey) {
+        if (framebuffer().at(x, y) == kLightGrey) {
           return true;
         }
       }
@@ -149,10 +149,10 @@ TEST_F(ScreenTest, EmptyCatalogueDrawsNoItems) {
 
 TEST_F(ScreenTest, RedrawGivesTheSamePicture) {
   draw(names(10));
-  auto first = screen().pixels();
+  auto first = framebuffer().pixels();
   cleardevice();
   Draw_Screen();
-  EXPECT_EQ(screen().pixels(), first);
+  EXPECT_EQ(framebuffer().pixels(), first);
 }
 
 TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
@@ -160,7 +160,7 @@ TEST_F(ScreenTest, LongNamesAreCutAtTheirRoom) {
   draw({wide, "B.VOC"});
   for (int y = 40; y < 55; y++) {
     for (int x = 188; x <= 203; x++) {
-      EXPECT_NE(screen().at(x, y), kLightGrey) << "name ran into the next column at " << x;
+      EXPECT_NE(framebuffer().at(x, y), kLightGrey) << "name ran into the next column at " << x;
     }
   }
   char shown[kEntryBytes];
@@ -190,7 +190,7 @@ TEST_F(ScreenTest, LongNamesFillTheirRoomInEveryColumn) {
     int rightmost = -1;
     for (int y = 40; y < 55; y++) {
       for (int x = room.name_x; x < std::min(room.name_x + 140, 640); x++) {  // to the next name
-        if (screen().at(x, y) == kLightGrey) {
+        if (framebuffer().at(x, y) == kLightGrey) {
           rightmost = std::max(rightmost, x);
         }
       }
@@ -219,10 +219,10 @@ TEST_F(ScreenTest, NamesOutsideAsciiAreCutInWholeCharacters) {
   EXPECT_LE(textwidth(shown), 108);
 
   draw({cjk + "mlaut.voc"});
-  const auto with_mark = screen().pixels();
+  const auto with_mark = framebuffer().pixels();
   cleardevice();
   draw({"mlaut.voc"});
-  EXPECT_NE(screen().pixels(), with_mark) << "the character is drawn as a mark, not dropped";
+  EXPECT_NE(framebuffer().pixels(), with_mark) << "the character is drawn as a mark, not dropped";
 }
 
 TEST_F(ScreenTest, TypicalNamesFitWhole) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::screen;
+using platform::framebuffer;
 
 constexpr int kGreen = 2, kDarkGrey = 8, kYellow = 14, kWhite = 15, kBlack = 0;
 
@@ -41,7 +41,7 @@ class SelectionTest : public ::testing::Test {
   static bool name_field_has_white() {
     for (int y = 430; y <= 448; y++) {
       for (int x = 181; x <= 299; x++) {
-        if (screen().at(x, y) == kWhite) {
+        if (framebuffer().at(x, y) == kWhite) {
           return true;
         }
       }
@@ -84,8 +84,8 @@ TEST_F(SelectionTest, PressFlashesTheBoxAndShowsTheName) {
   click(55, 46 + 15 * 2);
   EXPECT_EQ(which_one, 2);
   EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
-  EXPECT_EQ(screen().at(55, 76), kYellow) << "yellow again after the flash";
-  EXPECT_EQ(screen().at(48, 73), kDarkGrey);
+  EXPECT_EQ(framebuffer().at(55, 76), kYellow) << "yellow again after the flash";
+  EXPECT_EQ(framebuffer().at(48, 73), kDarkGrey);
   EXPECT_STREQ(str, "N2.VOC");
   EXPECT_TRUE(name_field_has_white());
 }
@@ -105,10 +105,10 @@ TEST_F(SelectionTest, NoButtonWordMeansNoPress) {
 
 TEST_F(SelectionTest, NewSelectionWipesTheOldName) {
   click(55, 46);
-  auto with_first = screen().pixels();
+  auto with_first = framebuffer().pixels();
   click(55, 46 + 15);
   click(55, 46);
-  EXPECT_EQ(screen().pixels(), with_first) << "the second name left nothing behind";
+  EXPECT_EQ(framebuffer().pixels(), with_first) << "the second name left nothing behind";
   EXPECT_EQ(which_one, 0);
 }
 
@@ -119,12 +119,12 @@ TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
   dulm_test::set_catalogue({wide, "B.VOC"}, "/sounds/");
   cleardevice();
   Draw_Screen();
-  const auto fresh = screen().pixels();
+  const auto fresh = framebuffer().pixels();
   click(55, 46);
   EXPECT_TRUE(name_field_has_white());
   for (int y = 428; y <= 450; y++) {
     for (int x = 300; x < 400; x++) {
-      ASSERT_EQ(screen().at(x, y), fresh[y * 640 + x])
+      ASSERT_EQ(framebuffer().at(x, y), fresh[y * 640 + x])
           << "ran out of the field at " << x << "," << y;
     }
   }
@@ -134,10 +134,10 @@ TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
   EXPECT_EQ(wide.rfind(shown.substr(0, shown.size() - 1), 0), 0u);
 
   click(55, 46 + 15);
-  const auto after_wide = screen().pixels();
+  const auto after_wide = framebuffer().pixels();
   Draw_Screen();
   click(55, 46 + 15);
-  EXPECT_EQ(screen().pixels(), after_wide) << "the wide name left nothing behind";
+  EXPECT_EQ(framebuffer().pixels(), after_wide) << "the wide name left nothing behind";
 
   click(55, 46);
   click(405, 440);
@@ -149,16 +149,16 @@ TEST_F(SelectionTest, NameWiderThanTheFieldStaysInsideIt) {
 // The selected name is written at (190, 430) in white, in the small font at size 5: after the
 // click the screen is the fresh one with just that text drawn on it.
 TEST_F(SelectionTest, NameFieldShowsTheNameAtItsPlaceInItsStyle) {
-  const auto fresh = screen().pixels();
+  const auto fresh = framebuffer().pixels();
   settextstyle(2, 0, 5);
   setcolor(kWhite);
   outtextxy(190, 430, "N2.VOC");
-  const auto expected = screen().pixels();
+  const auto expected = framebuffer().pixels();
   cleardevice();
   Draw_Screen();
-  ASSERT_EQ(screen().pixels(), fresh);
+  ASSERT_EQ(framebuffer().pixels(), fresh);
   click(55, 46 + 15 * 2);
-  EXPECT_EQ(screen().pixels(), expected);
+  EXPECT_EQ(framebuffer().pixels(), expected);
 }
 
 // A name exactly width_px wide in the current text style: Ws and up to two more characters to
@@ -198,7 +198,7 @@ TEST_F(SelectionTest, NameFieldRoomEndsAtTheInsidesRightEdge) {
   Draw_Screen();
   auto outline_whole = [] {
     for (int y = 429; y <= 449; y++) {
-      if (screen().at(300, y) != kWhite) {
+      if (framebuffer().at(300, y) != kWhite) {
         return false;
       }
     }
@@ -222,7 +222,7 @@ TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
   EXPECT_EQ(fakes.clock.sleeps_ms.size(), 2u);
   EXPECT_TRUE(fakes.shell.calls.empty());
   EXPECT_TRUE(name_field_has_white()) << "the name stays shown until the end";
-  EXPECT_EQ(screen().at(468, 429), kDarkGrey) << "a flash leaves the button frame dark grey";
+  EXPECT_EQ(framebuffer().at(468, 429), kDarkGrey) << "a flash leaves the button frame dark grey";
   EXPECT_EQ(click(468, 440), -1) << "a frame line does nothing";
 }
 
@@ -235,10 +235,10 @@ TEST_F(SelectionTest, PlayBeforeAnySelectionPlaysTheFirstName) {
 }
 
 TEST_F(SelectionTest, PlayRedrawsTheStartScreenAndKeepsTheSelection) {
-  auto fresh = screen().pixels();
+  auto fresh = framebuffer().pixels();
   click(55, 46 + 15 * 4);
   EXPECT_EQ(click(405, 440), 4);
-  EXPECT_EQ(screen().pixels(), fresh) << "name field empty, Play frame black again";
+  EXPECT_EQ(framebuffer().pixels(), fresh) << "name field empty, Play frame black again";
   EXPECT_FALSE(fakes.in_text_mode());
   EXPECT_STREQ(str, "N4.VOC");
   EXPECT_EQ(click(405, 440), 4);
@@ -281,7 +281,7 @@ TEST_F(SelectionTest, CommandThatDoesNotFitRunsNothingAndSaysWhy) {
   ASSERT_EQ(fakes.shell.calls.size(), 1u);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '" + fits + "' /Q");
 
-  auto fresh = screen().pixels();
+  auto fresh = framebuffer().pixels();
   const std::string too_long = fits + "d";
   Run_Player(too_long.c_str(), "");
   EXPECT_EQ(fakes.shell.calls.size(), 1u) << "nothing ran";
@@ -292,7 +292,7 @@ TEST_F(SelectionTest, CommandThatDoesNotFitRunsNothingAndSaysWhy) {
       << fakes.console.output;
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_FALSE(fakes.in_text_mode());
-  EXPECT_EQ(screen().pixels(), fresh) << "back on the list";
+  EXPECT_EQ(framebuffer().pixels(), fresh) << "back on the list";
 }
 
 TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
@@ -387,7 +387,7 @@ TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
 // A clock that keeps the picture at each pause.
 class PictureAtEachPause : public platform::Clock {
  public:
-  void sleep_ms(int milliseconds) override { pauses.push_back({milliseconds, screen().pixels()}); }
+  void sleep_ms(int milliseconds) override { pauses.push_back({milliseconds, framebuffer().pixels()}); }
   struct Pause {
     int milliseconds;
     platform::Framebuffer::Pixels picture;
@@ -435,7 +435,7 @@ TEST_P(FlashTest, BoxIsGreenDuringThePauseThenYellow) {
   if (!fakes.shell.calls.empty()) {
     return;  // Play: the player ran and the screen was drawn anew
   }
-  EXPECT_TRUE(frame_and_inside_are(screen().pixels(), kDarkGrey, kYellow)) << "yellow after it";
+  EXPECT_TRUE(frame_and_inside_are(framebuffer().pixels(), kDarkGrey, kYellow)) << "yellow after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FlashTest,

@@ -180,7 +180,7 @@ class PromptScreen {
   ~PromptScreen() {
     text_screen().clear();
     apply_mode_call(ModeCall::Setgraphmode);
-    host().display->present(screen());
+    host().display->present(framebuffer());
   }
   PromptScreen(const PromptScreen&) = delete;
   PromptScreen& operator=(const PromptScreen&) = delete;

@@ -111,7 +111,7 @@ int builtin_size_in_use() {
 
 }  // namespace
 
-const Framebuffer& screen() {
+const Framebuffer& framebuffer() {
   return frame();
 }
 

@@ -69,7 +69,7 @@ bool write_frame(const std::string& path) {
     return false;
   }
   std::fprintf(file, "P6\n%d %d\n255\n", platform::kScreenWidthPx, platform::kScreenHeightPx);
-  for (const std::uint8_t colour : platform::screen().pixels()) {
+  for (const std::uint8_t colour : platform::framebuffer().pixels()) {
     const platform::Rgb& rgb = platform::kPalette[colour & 0x0F];
     const unsigned char bytes[] = {rgb.r, rgb.g, rgb.b};
     std::fwrite(bytes, 1, sizeof bytes, file);

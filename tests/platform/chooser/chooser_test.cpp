@@ -212,7 +212,7 @@ TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
   const unsigned returns_before = graphics_returns();
   setcolor(14);
   rectangle(10, 10, 100, 100);
-  const Framebuffer picture = screen();
+  const Framebuffer picture = framebuffer();
   EXPECT_EQ(choose(), start + "/voices");
   EXPECT_EQ(fakes.programs.runs.size(), 2u) << "both desktop choosers were looked for";
   ASSERT_GE(watcher.lines.size(), 4u);
@@ -221,7 +221,7 @@ TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
   EXPECT_EQ(watcher.text_shown, std::vector<bool>(watcher.lines.size(), true));
   EXPECT_EQ(window_mode(), WindowMode::Graphics);
   EXPECT_EQ(graphics_returns(), returns_before + 1) << "the mouse driver takes the pointer afresh";
-  EXPECT_TRUE(screen().pixels() == picture.pixels()) << "the picture is as it was";
+  EXPECT_TRUE(framebuffer().pixels() == picture.pixels()) << "the picture is as it was";
   EXPECT_EQ(text_screen().row_text(2), "") << "the text screen is left clear";
   EXPECT_GE(fakes.display.presents, presents_before + 2) << "the prompt, then the list again";
 }

@@ -25,7 +25,7 @@ using fakes::FakeHost;
 using fakes::ProcessExit;
 
 int count_colour(std::uint8_t colour) {
-  const auto& pixels = screen().pixels();
+  const auto& pixels = framebuffer().pixels();
   return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
 }
 
@@ -216,11 +216,11 @@ TEST_P(DefaultsTest, WhiteOutlinesSolidWhiteFillBuiltInFontSizeOneBlankScreen) {
   EXPECT_EQ(count_colour(BLACK), 640 * 480);
   EXPECT_EQ(textwidth("abc"), 24);
   rectangle(10, 10, 20, 20);
-  EXPECT_EQ(screen().at(10, 10), WHITE);
+  EXPECT_EQ(framebuffer().at(10, 10), WHITE);
   setcolor(LIGHTGRAY);
   rectangle(10, 10, 20, 20);
   floodfill(15, 15, LIGHTGRAY);
-  EXPECT_EQ(screen().at(15, 15), WHITE);
+  EXPECT_EQ(framebuffer().at(15, 15), WHITE);
   EXPECT_EQ(count_colour(WHITE), 81);
 }
 
@@ -237,7 +237,7 @@ TEST_F(GraphicsTest, EmptyFillPaintsTheBackgroundColourAndSolidTheFillColour) {
   setfillstyle(EMPTY_FILL, YELLOW);
   floodfill(15, 15, WHITE);
   EXPECT_EQ(count_colour(YELLOW), 0);
-  EXPECT_EQ(screen().at(15, 15), BLACK);
+  EXPECT_EQ(framebuffer().at(15, 15), BLACK);
 }
 
 TEST_F(GraphicsTest, StyleValuesTheLayerDoesNotOfferAreRefusedAndChangeNothing) {
@@ -248,7 +248,7 @@ TEST_F(GraphicsTest, StyleValuesTheLayerDoesNotOfferAreRefusedAndChangeNothing) 
   EXPECT_EQ(graphresult(), grError);
   rectangle(10, 10, 20, 20);
   floodfill(15, 15, WHITE);
-  EXPECT_EQ(screen().at(15, 15), WHITE);
+  EXPECT_EQ(framebuffer().at(15, 15), WHITE);
   EXPECT_EQ(textwidth("ab"), 16);
 }
 
@@ -323,7 +323,7 @@ TEST_P(FontFallbackTest, MissingFontFileGivesTheBuiltInFontAtSizeOne) {
   int inked = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      if (screen().at(x, y) != BLACK) {
+      if (framebuffer().at(x, y) != BLACK) {
         ++inked;
         EXPECT_TRUE(x >= 100 && x < 132 && y >= 50 && y < 58) << x << ", " << y;
       }
