@@ -98,7 +98,8 @@ TEST_F(OpeningTest, AFolderListsFromItsFirstPageAsAtStart) {
   dulm_test::set_catalogue({"OTHER.VOC"}, other.prefix());
   cleardevice();
   Draw_Screen();
-  EXPECT_TRUE(opened.pixels() == platform::framebuffer().pixels()) << "the start screen of the folder";
+  EXPECT_TRUE(opened.pixels() == platform::framebuffer().pixels())
+      << "the start screen of the folder";
   EXPECT_EQ(fakes.memory.remembered, std::vector<std::string>{without_final_slash(other.prefix())});
 }
 
