@@ -88,8 +88,9 @@ TEST_F(NamesTest, AccentedNamesMatchGoldenImage) {
                             "ble.voc"});
   Draw_Screen();
   select_row(0);
-  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/accented_names.png"),
-            "");
+  EXPECT_EQ(
+      testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/accented_names.png"),
+      "");
 }
 
 // Two long names that differ only past their room, in the list and, selected, in the name field.
@@ -98,7 +99,8 @@ TEST_F(NamesTest, CutNameMatchesGoldenImage) {
       {"SYMPHONY_NO_5_FIRST_MOVEMENT.VOC", "SYMPHONY_NO_5_SECOND_MOVEMENT.VOC", "SHORT.VOC"});
   Draw_Screen();
   select_row(1);
-  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/cut_name.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/cut_name.png"),
+            "");
 }
 
 }  // namespace

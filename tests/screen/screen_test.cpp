@@ -59,12 +59,14 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, StartScreenMatchesGoldenImage) {
   draw({"BIRD.VOC", "CHORD.VOC", "DRUMS.VOC", "LONGEST1.VOC", "MELODY.VOC", "SWEEP.VOC",
         "TONE16.VOC", "ZAP.VOC"});
-  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/start_screen.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/start_screen.png"),
+            "");
 }
 
 TEST_F(ScreenTest, FullListMatchesGoldenImage) {
   draw(names(96));
-  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/full_list.png"), "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/full_list.png"),
+            "");
 }
 
 TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
@@ -73,9 +75,9 @@ TEST_F(ScreenTest, WithoutFontFilesTextsComeOutInTheBuiltInFontAtTheirPlaces) {
   std::filesystem::current_path(no_fonts.path());
   draw({"BIRD.VOC", "CHORD.VOC"});
   std::filesystem::current_path(previous);
-  EXPECT_EQ(
-      testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/builtin_font_screen.png"),
-      "");
+  EXPECT_EQ(testing_images::compare_with_golden(framebuffer(),
+                                                DULM_GOLDEN_DIR "/builtin_font_screen.png"),
+            "");
   EXPECT_EQ(framebuffer().at(48, 43), kDarkGrey) << "boxes do not move";
 }
 

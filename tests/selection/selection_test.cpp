@@ -387,7 +387,9 @@ TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
 // A clock that keeps the picture at each pause.
 class PictureAtEachPause : public platform::Clock {
  public:
-  void sleep_ms(int milliseconds) override { pauses.push_back({milliseconds, framebuffer().pixels()}); }
+  void sleep_ms(int milliseconds) override {
+    pauses.push_back({milliseconds, framebuffer().pixels()});
+  }
   struct Pause {
     int milliseconds;
     platform::Framebuffer::Pixels picture;
@@ -435,7 +437,8 @@ TEST_P(FlashTest, BoxIsGreenDuringThePauseThenYellow) {
   if (!fakes.shell.calls.empty()) {
     return;  // Play: the player ran and the screen was drawn anew
   }
-  EXPECT_TRUE(frame_and_inside_are(framebuffer().pixels(), kDarkGrey, kYellow)) << "yellow after it";
+  EXPECT_TRUE(frame_and_inside_are(framebuffer().pixels(), kDarkGrey, kYellow))
+      << "yellow after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FlashTest,
