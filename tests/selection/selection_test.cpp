@@ -208,9 +208,7 @@ struct FlashCase {
 class FlashTest : public SelectionTest, public ::testing::WithParamInterface<FlashCase> {
  protected:
   void SetUp() override {
-    platform::Host with_clock = platform::host();
-    with_clock.clock = &clock;
-    platform::install_host(with_clock);
+    fakes.use_clock(clock);
     SelectionTest::SetUp();
   }
   PictureAtEachPause clock;
