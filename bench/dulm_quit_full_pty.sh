@@ -9,8 +9,8 @@ build=$(cd "${1:-build}" && pwd)
 keys=${2:-20000}
 . "$(dirname "$0")/../tests/e2e/xvfb_session.sh"
 start_work
-mkdir -p "$work/bin" "$work/voc"
-cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
+copy_dulm "$build" "$work/bin"
+mkdir -p "$work/voc"
 : >"$work/voc/A.VOC"
 cat >"$work/bin/vplay" <<'STANDIN'
 #!/bin/sh

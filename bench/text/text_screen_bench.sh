@@ -30,8 +30,7 @@ elapsed() { awk -v a="$(cat "$1")" -v b="$(cat "$2")" 'BEGIN { printf "%.3f", b 
 mkdir -p "$work/voc"
 : >"$work/voc/A.VOC"
 install_dulm() {
-  mkdir -p "$work/$2"
-  cp "$1/dulm" "$1"/*.CHR "$1/TEXT8X16.HEX" "$work/$2/"
+  copy_dulm "$1" "$work/$2" TEXT8X16.HEX
   cat >"$work/$2/vplay" <<STANDIN
 #!/bin/sh
 case \$(cat "$work/mode") in

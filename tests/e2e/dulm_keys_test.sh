@@ -13,8 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 start_work
 
-mkdir -p "$work/bin" "$work/voc"
-cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
+copy_dulm "$build" "$work/bin"
+mkdir -p "$work/voc"
 for i in $(seq -w 0 199); do : >"$work/voc/P$i.VOC"; done
 # Records the file it was given (without its folder) and the window's title while it runs.
 cat >"$work/bin/vplay" <<'STANDIN'

@@ -9,8 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 start_work
 
-mkdir -p "$work/bin" "$work/voc dir"
-cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
+copy_dulm "$build" "$work/bin"
+mkdir -p "$work/voc dir"
 for name in CHORD.VOC ZAP.VOC; do : >"$work/voc dir/$name"; done
 cat >"$work/bin/vplay" <<'STANDIN'
 #!/usr/bin/env bash

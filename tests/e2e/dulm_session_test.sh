@@ -19,8 +19,8 @@ fail() {
   exit 1
 }
 
-mkdir -p "$work/bin" "$work/voc dir"
-cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$work/bin/"
+copy_dulm "$build" "$work/bin"
+mkdir -p "$work/voc dir"
 for name in "CHORD.VOC" "it's me.voc" "ZAP.VOC"; do : >"$work/voc dir/$name"; done
 cat >"$work/bin/vplay" <<'STANDIN'
 #!/usr/bin/env bash

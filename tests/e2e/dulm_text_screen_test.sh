@@ -12,8 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 start_work
 
-mkdir -p "$work/bin" "$work/voc"
-cp "$build/dulm" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT8X16.HEX" "$work/bin/"
+copy_dulm "$build" "$work/bin" TEXT8X16.HEX
+mkdir -p "$work/voc"
 : >"$work/voc/BIRD.VOC"
 # The stand-in does what $RECORD.mode says: "read" prints a line, records what is typed and
 # exits 0; "fail" prints an error and exits 2; "sleep" records its pid and sleeps; "stubborn"
@@ -199,9 +199,8 @@ long_voc() {
   head -c "$data" /dev/zero | tr '\0' '\200'
   printf '\000'
 }
-mkdir -p "$work/real" "$work/real voc"
-cp "$build/dulm" "$build/vplay" "$build/TRIP.CHR" "$build/LITT.CHR" "$build/TEXT8X16.HEX" \
-  "$work/real/"
+copy_dulm "$build" "$work/real" vplay TEXT8X16.HEX
+mkdir -p "$work/real voc"
 long_voc >"$work/real voc/LONG.VOC"
 export VOC="$work/real voc/" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 if start_dulm real; then

@@ -27,6 +27,17 @@ start_work() {
   failures=0
 }
 
+# A copy of dulm and its fonts from the build folder $1 in the folder $2 (made here), where a
+# stand-in player can go beside it; further arguments name more of the build's files to copy.
+copy_dulm() {
+  local build=$1 folder=$2 file
+  shift 2
+  mkdir -p "$folder"
+  for file in dulm TRIP.CHR LITT.CHR "$@"; do
+    cp "$build/$file" "$folder/" || return 1
+  done
+}
+
 # What dulm wrote to $work/stdout and $work/stderr, for a failure's message.
 dulm_said() {
   echo "dulm printed [$(head -c 1000 "$work/stdout")]" \

@@ -253,6 +253,16 @@ void FakeHost::remove_pointer() {
   install();
 }
 
+void FakeHost::use_input(WindowInput& other) {
+  input_in_use_ = &other;
+  install();
+}
+
+void FakeHost::use_clock(Clock& other) {
+  clock_in_use_ = &other;
+  install();
+}
+
 bool FakeHost::in_text_mode() const {
   return text_screen_shown();
 }
@@ -261,10 +271,10 @@ void FakeHost::install() {
   install_host(Host{.display = &display,
                     .pointer = pointer_present_ ? &pointer : nullptr,
                     .console = &console,
-                    .clock = &clock,
+                    .clock = clock_in_use_,
                     .shell = &shell,
                     .process_end = &process_end,
-                    .input = &input,
+                    .input = input_in_use_,
                     .programs = &programs,
                     .memory = &memory});
 }

@@ -175,6 +175,10 @@ class FakeHost {
 
   // Takes the pointing device away: interrupt 0x33 then has no handler.
   void remove_pointer();
+  // Installs a test's own window input or clock (often one wrapping `input` or recording more
+  // than `clock`) in place of the fake, for the lifetime of the object.
+  void use_input(WindowInput& other);
+  void use_clock(Clock& other);
   // The window shows the text screen (restorecrtmode or closegraph).
   bool in_text_mode() const;
 
@@ -191,6 +195,8 @@ class FakeHost {
  private:
   void install();
   bool pointer_present_ = true;
+  WindowInput* input_in_use_ = &input;
+  Clock* clock_in_use_ = &clock;
 };
 
 }  // namespace platform::fakes

@@ -55,9 +55,7 @@ class QuitAfterFirstOutput : public WindowInput {
 
 TEST_F(DesktopProgramsTest, AQuitRequestEndsTheProgramAndThenDulm) {
   QuitAfterFirstOutput input(fakes.input);
-  Host with_quit = host();
-  with_quit.input = &input;
-  install_host(with_quit);
+  fakes.use_input(input);
   SetUp();
   TempDir temp;
   const std::string mark = (temp.path() / "ended").string();

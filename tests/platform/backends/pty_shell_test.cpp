@@ -81,9 +81,7 @@ class CommandInput : public WindowInput {
 class PtyShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Host with_input = host();
-    with_input.input = &input;
-    install_host(with_input);
+    fakes.use_input(input);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");

@@ -137,9 +137,7 @@ class ChooserTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    Host watched = host();
-    watched.input = &watcher;
-    install_host(watched);
+    fakes.use_input(watcher);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");

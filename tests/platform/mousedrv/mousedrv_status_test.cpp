@@ -1,0 +1,249 @@
+// The status call of interrupt 0x33: buttons with latched clicks, waiting, the pause, quit
+// requests, and the window input held beside the pointer's.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mouse_driver_test.h"
+#include "platform/graphics.h"
+#include "platform/mousedrv.h"
+#include "platform/mousedrv/pausing.h"
+#include "platform/session/quit.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+struct ButtonCase {
+  std::uint16_t host_buttons;
+  std::uint16_t reported;
+};
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << "buttons " << c.host_buttons;
+}
+
+class StatusButtonsTest : public MouseDriverTest,
+                          public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
+  call(0);
+  host.pointer.queue(GetParam().host_buttons, 123, 456);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.bx, GetParam().reported);
+  EXPECT_EQ(answer.x.cx, 123);
+  EXPECT_EQ(answer.x.dx, 456);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
+                         ::testing::Values(ButtonCase{0, 0}, ButtonCase{1, 1}, ButtonCase{2, 2},
+                                           ButtonCase{3, 3}, ButtonCase{4, 4}),
+                         [](const auto& info) {
+                           return "HostButtons" + std::to_string(info.param.host_buttons);
+                         });
+
+TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
+  call(0);
+  host.pointer.queue(1, 50, 60);
+  host.pointer.queue(0, 50, 60);
+  EXPECT_EQ(status().x.bx, 1);  // saw the press
+  EXPECT_EQ(status().x.bx, 0);  // saw the release: the press was already reported
+  host.pointer.queue(1, 70, 80);
+  host.pointer.pause();
+  EXPECT_EQ(status().x.bx, 1);
+  EXPECT_EQ(status().x.bx, 1);  // still held
+}
+
+// A status call takes what has arrived without waiting; only one that would repeat the last
+// answer with no button down sleeps for input (long; input or a quit request ends it).
+TEST_F(MouseDriverTest, StatusSleepsOnlyWhenItHasNothingNewToTell) {
+  call(0);
+  status();  // the first since the reset answers at once
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0}));
+  host.pointer.waits_ms.clear();
+  status();  // the same answer again: sleeps
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 1000}));
+  host.pointer.waits_ms.clear();
+  host.pointer.queue(1, 20, 30);
+  status();  // input had arrived
+  host.pointer.pause();
+  EXPECT_EQ(status().x.bx, 1) << "a held button is reported at once, again and again";
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 0, 0}));
+}
+
+// Clicks that came while the program was busy merge into one press, at the latest one's
+// place, however many they were; a quit request behind them acts in the same call.
+TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
+  call(0);
+  const auto hundred_clicks = [&] {
+    for (int i = 0; i < 100; i++) {
+      host.pointer.queue(1, 55, 46);
+      host.pointer.queue(0, 55, 46);
+    }
+  };
+  hundred_clicks();
+  host.pointer.queue(2, 470, 440);
+  host.pointer.queue(0, 470, 440);
+  host.pointer.queue(0, 600, 10);  // the pointer moved on afterwards
+  REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 2);
+  EXPECT_EQ(answer.x.cx, 470);
+  EXPECT_EQ(answer.x.dx, 440);
+  answer = status();
+  EXPECT_EQ(answer.x.bx, 0) << "one press pending, no more";
+  EXPECT_EQ(answer.x.cx, 600);
+
+  static int shut_downs = 0;
+  set_shutdown_handler([] { ++shut_downs; });
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  hundred_clicks();
+  host.pointer.queue_quit();
+  status();
+  EXPECT_EQ(shut_downs, 1);
+}
+
+// The real clock's pause keeps taking the window's input: a click made during a flash is
+// waiting for the next status call, and a quit request ends the pause at once.
+TEST_F(MouseDriverTest, PauseTakesInputAndEndsOnAQuitRequest) {
+  call(0);
+  status();
+  host.pointer.queue(1, 100, 110);
+  host.pointer.queue(0, 100, 110);
+  platform::pause_taking_input(20);
+  const REGS answer = status();
+  EXPECT_EQ(answer.x.bx, 1);
+  EXPECT_EQ(answer.x.cx, 100);
+
+  host.pointer.queue_quit();
+  platform::pause_taking_input(60'000);  // would take a minute but for the quit request
+  EXPECT_TRUE(platform::quit_pending());
+}
+
+TEST_F(MouseDriverTest, StatusShowsTheFramebufferFirstOnlyInGraphicsMode) {
+  call(0);
+  status();
+  EXPECT_EQ(host.display.presents, 0);
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  status();
+  EXPECT_EQ(host.display.presents, 1);
+}
+
+// The program's shut-down handler ends the process; here it only records the call.
+int shutdowns = 0;
+void count_shutdown() {
+  ++shutdowns;
+}
+
+TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
+  shutdowns = 0;
+  set_shutdown_handler(count_shutdown);
+  call(0);
+  host.pointer.queue_quit();
+  status();
+  EXPECT_EQ(shutdowns, 0);  // no graphics mode: the request waits
+
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  host.pointer.pause();
+  status();
+  EXPECT_EQ(shutdowns, 1);
+  host.pointer.queue_quit();
+  status();
+  EXPECT_EQ(shutdowns, 2);
+}
+
+// A click made while the window showed nothing yet was aimed at what it was about to show: the
+// status call that shows the first picture leaves it for the next call.
+TEST_F(MouseDriverTest, InputFromBeforeTheFirstPictureGoesToTheCallAfterIt) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  host.pointer.queue(1, 475, 440);
+  host.pointer.queue(0, 475, 440);
+  const REGS showing = status();
+  EXPECT_EQ(host.display.presents, 1);
+  EXPECT_EQ(words(showing), (Words{3, 0, 320, 240, 0, 0, 0, 0})) << "as after the reset";
+  const REGS next = status();
+  EXPECT_EQ(words(next), (Words{3, 1, 475, 440, 0, 0, 0, 0})) << "the click, down once";
+  EXPECT_EQ(status().x.bx, 0);
+}
+
+TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  restorecrtmode();
+  host.pointer.queue(1, 100, 100);  // a click during playback
+  host.pointer.queue(0, 100, 100);
+  host.pointer.now = PointerState{0, 200, 210};
+  setgraphmode(getgraphmode());
+  EXPECT_EQ(host.pointer.drops, 0) << "noticed at the driver's next call";
+  host.pointer.pause();
+  const REGS answer = status();
+  EXPECT_EQ(host.pointer.drops, 1);
+  EXPECT_EQ(answer.x.bx, 0);
+  EXPECT_EQ(answer.x.cx, 200);
+  EXPECT_EQ(answer.x.dx, 210);
+}
+
+// Keys, wheel turns and drops that come with the pointer's input are held for the program, one
+// at a time: the latest of those that arrived together stands.
+TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOthers) {
+  call(0);
+  host.pointer.queue_key(Key{Key::Name::Down});
+  host.pointer.queue_wheel(1);
+  host.pointer.queue_drop("/music/");
+  host.pointer.queue_key(Key{Key::Name::Enter});
+  status();
+  const auto held = take_window_event();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->kind, InputEvent::Kind::Key);
+  EXPECT_EQ(held->key.name, Key::Name::Enter);
+  EXPECT_FALSE(take_window_event().has_value()) << "taken once";
+
+  host.pointer.push_drop("/music/a.voc");
+  status();
+  const auto drop = take_window_event();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->kind, InputEvent::Kind::Drop);
+  EXPECT_EQ(drop->path, "/music/a.voc");
+}
+
+// A key that came during a pause (a flash) is there for the next status call, which answers at
+// once instead of sleeping until more input comes.
+TEST_F(MouseDriverTest, AStatusCallWithWindowInputHeldDoesNotSleep) {
+  call(0);
+  status();
+  host.pointer.queue_wheel(-1);
+  pause_taking_input(1);
+  host.pointer.waits_ms.clear();
+  status();
+  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0})) << "only the look at arrived input";
+  const auto held = take_window_event();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->wheel_steps, -1);
+}
+
+TEST_F(MouseDriverTest, WindowInputHeldWhenTheTextScreenIsShownIsDropped) {
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  call(0);
+  host.pointer.queue_key(Key{Key::Name::Enter});
+  status();
+  restorecrtmode();
+  setgraphmode(getgraphmode());
+  host.pointer.pause();
+  status();
+  EXPECT_FALSE(take_window_event().has_value());
+}
+
+}  // namespace
+}  // namespace platform
