@@ -17,10 +17,12 @@ namespace {
 // time by a parallel prefix.
 constexpr unsigned kSteps = 6;
 
-// For every (log2 of the step, byte) of one codec: the next step's log2, times 256, so it
-// indexes the table again with one addition; and the byte's signed differences.
+// For every byte of one codec, the step after it from each step before it, as a shift: byte
+// `l` of the entry is 8·l', l' the log2 of the next step when that of the step is l, so that
+// the entry shifted right by 8·l holds the next shift in its low bits. The step's chain is then
+// one shift per byte. And for every (log2 of the step, byte), the byte's signed differences.
 struct ByteTable {
-  std::array<std::uint16_t, kSteps * 256> next{};
+  std::array<std::uint64_t, 256> next_shift{};
   std::array<std::array<std::int16_t, 4>, kSteps * 256> differences{};
 };
 
@@ -50,8 +52,8 @@ ByteTable make_byte_table(std::initializer_list<CodeLayout> codes, int step_max)
             static_cast<std::int16_t>(state.sample - before);
         state.sample = before;
       }
-      table.next[log_step * 256 + byte] =
-          static_cast<std::uint16_t>(std::countr_zero(static_cast<unsigned>(state.step)) << 8);
+      const auto next_log = static_cast<std::uint64_t>(std::countr_zero(unsigned(state.step)));
+      table.next_shift[byte] |= 8 * next_log << (8 * log_step);
     }
   }
   return table;
@@ -126,21 +128,25 @@ void accumulate(const std::int16_t* differences, std::size_t count, int& sample,
   }
 }
 
-// Decodes the codes of `n` bytes (`kPerByte` codes each) from the step's index in `table` and
-// the sample; both carry over to the next call. Eight bytes at a time, so that the look-ups of
-// the next bytes run while the samples of these are computed; returns the end of `out`.
+// Decodes the codes of `n` bytes (`kPerByte` codes each) from the step's shift (8 times its
+// log2) and the sample; both carry over to the next call. A block of bytes at a time: first
+// the step's chain and the look-ups of the differences, then the samples from them, so that
+// the differences are in memory, not still on their way, when the lanes load them. Returns
+// the end of `out`.
 template <std::size_t kPerByte>
 std::int16_t* decode_codes(const ByteTable& table, const std::uint8_t* in, std::size_t n,
-                           unsigned& step_index, int& sample, std::int16_t* out) {
-  constexpr std::size_t kGroupBytes = 8;  // whole lanes of samples for every codec
+                           unsigned& step_shift, int& sample, std::int16_t* out) {
+  constexpr std::size_t kBlockBytes = 128;  // whole lanes of samples for every codec
   // Room for the last byte's four differences even where it has fewer codes.
-  std::array<std::int16_t, kGroupBytes * kPerByte + 4> differences;
-  for (std::size_t i = 0; i < n; i += kGroupBytes) {
-    const std::size_t bytes = std::min(kGroupBytes, n - i);
+  std::array<std::int16_t, kBlockBytes * kPerByte + 4> differences;
+  for (std::size_t i = 0; i < n; i += kBlockBytes) {
+    const std::size_t bytes = std::min(kBlockBytes, n - i);
     for (std::size_t b = 0; b < bytes; ++b) {
-      const unsigned index = step_index + in[i + b];
-      std::memcpy(&differences[b * kPerByte], &table.differences[index], 4 * sizeof(std::int16_t));
-      step_index = table.next[index];
+      const std::uint8_t byte = in[i + b];
+      std::memcpy(&differences[b * kPerByte], &table.differences[step_shift * 32 + byte],
+                  4 * sizeof(std::int16_t));
+      // The entry shifted holds the next shift in its low byte.
+      step_shift = static_cast<std::uint8_t>(table.next_shift[byte] >> step_shift);
     }
     accumulate(differences.data(), bytes * kPerByte, sample, out);
     out += bytes * kPerByte;
@@ -153,10 +159,10 @@ std::int16_t* decode_codes(const ByteTable& table, const std::uint8_t* in, std::
 std::size_t decode_adpcm8_codes(Codec codec, const std::uint8_t* in, std::size_t n,
                                 Adpcm8State& state, std::int16_t* out) {
   std::int16_t* const start = out;
-  unsigned step_index = static_cast<unsigned>(std::countr_zero(unsigned(state.step))) << 8;
+  unsigned step_shift = 8 * static_cast<unsigned>(std::countr_zero(unsigned(state.step)));
   const ByteTable& table = byte_table(codec);
   const auto decode = [&]<std::size_t kPerByte>() {
-    out = decode_codes<kPerByte>(table, in, n, step_index, state.sample, out);
+    out = decode_codes<kPerByte>(table, in, n, step_shift, state.sample, out);
   };
   switch (codec) {
     case Codec::adpcm4:
@@ -169,7 +175,7 @@ std::size_t decode_adpcm8_codes(Codec codec, const std::uint8_t* in, std::size_t
       decode.template operator()<4>();
       break;
   }
-  state.step = 1 << (step_index >> 8);
+  state.step = 1 << (step_shift / 8);
   return static_cast<std::size_t>(out - start);
 }
 

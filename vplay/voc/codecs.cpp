@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "voc/adpcm16_codes.h"
 #include "voc/adpcm8_codes.h"
 
 namespace vplay::voc {
@@ -39,7 +40,6 @@ constexpr std::array<std::int16_t, 256> make_table() {
 
 constexpr auto kAlawTable = make_table<expand_alaw>();
 constexpr auto kMulawTable = make_table<expand_mulaw>();
-constexpr std::array<int, 8> kAdpcm16StepFactor{230, 230, 230, 230, 307, 409, 512, 614};
 
 }  // namespace
 
@@ -139,19 +139,6 @@ int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, i
   return state.sample;
 }
 
-int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
-  const int magnitude = static_cast<int>(nibble & 7);
-  const int diff = ((2 * magnitude + 1) * state.step) >> 3;
-  // (P * 254) >> 8 is P + floor(-2P / 256), which is P + (-P >> 7) with the shift arithmetic.
-  const int decayed = state.sample + (-state.sample >> 7);
-  state.sample = std::clamp((nibble & 8) ? decayed - diff : decayed + diff, -32768, 32767);
-  // A factor below 256 only shrinks the step and one above only grows it (from 511 it stays
-  // above 511), so each meets just one of its bounds.
-  const int scaled = (kAdpcm16StepFactor[magnitude] * state.step) >> 8;
-  state.step = magnitude < 4 ? std::max(scaled, 511) : std::min(scaled, 32767);
-  return state.sample;
-}
-
 std::int16_t u8_to_s16(std::uint8_t sample) {
   return static_cast<std::int16_t>((sample - 128) * 256);
 }
@@ -235,23 +222,7 @@ std::size_t SampleDecoder::decode_adpcm8(const std::uint8_t* in, std::size_t n, 
 
 std::size_t SampleDecoder::decode_adpcm16(const std::uint8_t* in, std::size_t n,
                                           std::int16_t* out) {
-  // In stereo the high nibble is the left channel, the low nibble the right one. The states
-  // are decoded in local copies, so each stays in registers.
-  Adpcm16State high = adpcm16_[0];
-  if (channels_ == 2) {
-    Adpcm16State low = adpcm16_[1];
-    for (std::size_t i = 0; i < n; ++i) {
-      out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
-      out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(low, in[i] & 0x0F));
-    }
-    adpcm16_[1] = low;
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      out[2 * i] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] >> 4));
-      out[2 * i + 1] = static_cast<std::int16_t>(adpcm16_apply(high, in[i] & 0x0F));
-    }
-  }
-  adpcm16_[0] = high;
+  decode_adpcm16_nibbles(in, n, channels_, adpcm16_, out);
   return 2 * n;
 }
 

@@ -42,8 +42,6 @@ struct Adpcm16State {
 // One code of an 8-bit ADPCM codec: applies it to `state` and returns the new sample.
 // `grows` says whether this magnitude doubles the step (it is the code's top value).
 int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, int step_max);
-// One nibble of the 16-bit ADPCM codec; returns the new sample.
-int adpcm16_apply(Adpcm16State& state, unsigned nibble);
 
 // Whether a type 9 block's bits-per-sample field fits the codec (2.6-bit ADPCM may say 2 or 3).
 bool bits_match(Codec codec, unsigned bits);

@@ -1,6 +1,10 @@
 // The decoder on long runs: the ADPCM codecs against their rules written out plainly, in any
 // chunks, and 8-bit reads that give the bytes as they are.
+#include <algorithm>
+#include <vector>
+
 #include "decoder_table.h"
+#include "voc/adpcm16_codes.h"
 
 namespace vplay::testing {
 namespace {
@@ -38,21 +42,25 @@ std::vector<std::int16_t> adpcm8_by_the_rule(const Bytes& data, unsigned magnitu
   return out;
 }
 
+// The 16-bit ADPCM rule for one nibble; returns the new sample.
+int adpcm16_rule(voc::Adpcm16State& state, unsigned nibble) {
+  constexpr int kFactor[8] = {230, 230, 230, 230, 307, 409, 512, 614};
+  const int magnitude = static_cast<int>(nibble & 7);
+  const int diff = ((2 * magnitude + 1) * state.step) >> 3;
+  const int decayed = (state.sample * 254) >> 8;
+  state.sample = std::clamp(nibble & 8 ? decayed - diff : decayed + diff, -32768, 32767);
+  state.step = std::clamp((kFactor[magnitude] * state.step) >> 8, 511, 32767);
+  return state.sample;
+}
+
 // The 16-bit ADPCM rule, nibble by nibble, one state per channel.
 std::vector<std::int16_t> adpcm16_by_the_rule(const Bytes& data, unsigned channels) {
-  constexpr int kFactor[8] = {230, 230, 230, 230, 307, 409, 512, 614};
-  int sample[2] = {0, 0};
-  int step[2] = {511, 511};
+  voc::Adpcm16State state[2];
   std::vector<std::int16_t> out;
   for (const std::uint8_t byte : data) {
     for (const unsigned nibble : {unsigned(byte) >> 4, byte & 0x0Fu}) {
       const unsigned channel = channels == 2 ? out.size() % 2 : 0;
-      const int magnitude = static_cast<int>(nibble & 7);
-      const int diff = ((2 * magnitude + 1) * step[channel]) >> 3;
-      const int decayed = (sample[channel] * 254) >> 8;
-      sample[channel] = std::clamp(nibble & 8 ? decayed - diff : decayed + diff, -32768, 32767);
-      step[channel] = std::clamp((kFactor[magnitude] * step[channel]) >> 8, 511, 32767);
-      out.push_back(static_cast<std::int16_t>(sample[channel]));
+      out.push_back(static_cast<std::int16_t>(adpcm16_rule(state[channel], nibble)));
     }
   }
   return out;
@@ -142,6 +150,59 @@ TEST(DecoderAdpcm, Long16BitNoiseFollowsTheRuleInMonoAndStereo) {
     ASSERT_EQ(decoded.runs.size(), 1u);
     EXPECT_EQ(decoded.runs[0].samples, adpcm16_by_the_rule(noise, channels))
         << channels << " channels";
+  }
+}
+
+// One byte from every sample, at the steps where a bound starts or stops to hold, with every
+// high nibble: the decoder keeps the rule exactly where it tests the bounds without a branch.
+TEST(DecoderAdpcm, SixteenBitNibblesKeepTheRuleFromEverySample) {
+  for (const int step : {511, 568, 569, 570, 4000, 13662, 13663, 16383, 16384, 20511, 32767}) {
+    for (int sample = -32768; sample <= 32767; ++sample) {
+      for (unsigned high = 0; high < 16; ++high) {
+        const auto byte = static_cast<std::uint8_t>(high << 4 | (sample & 0x0F));
+        voc::Adpcm16State expected{sample, step};
+        const int first = adpcm16_rule(expected, high);
+        const int second = adpcm16_rule(expected, byte & 0x0Fu);
+        voc::Adpcm16State state{sample, step};
+        std::int16_t out[2];
+        voc::decode_adpcm16_nibbles(&byte, 1, 1, &state, out);
+        ASSERT_TRUE(out[0] == first && out[1] == second && state.sample == expected.sample &&
+                    state.step == expected.step)
+            << "sample " << sample << ", step " << step << ", byte " << int(byte);
+      }
+    }
+  }
+}
+
+TEST(DecoderAdpcm, SixteenBitStepFollowsTheRuleFromEveryStep) {
+  for (int step = 511; step <= 32767; ++step) {
+    for (unsigned nibble = 0; nibble < 16; ++nibble) {
+      const auto byte = static_cast<std::uint8_t>(nibble * 0x11);
+      voc::Adpcm16State expected{0, step};
+      adpcm16_rule(expected, nibble);
+      adpcm16_rule(expected, nibble);
+      voc::Adpcm16State state{0, step};
+      std::int16_t out[2];
+      voc::decode_adpcm16_nibbles(&byte, 1, 1, &state, out);
+      ASSERT_EQ(state.step, expected.step) << "step " << step << ", nibble " << nibble;
+    }
+  }
+}
+
+// Megabytes of noise through the sample decoder in pieces of an odd size, against the rule.
+TEST(DecoderAdpcm, SixteenBitMegabytesOfNoiseFollowTheRule) {
+  const Bytes noise = noise_bytes(3 << 20);
+  for (const unsigned channels : {1u, 2u}) {
+    voc::SampleDecoder decoder;
+    decoder.start_block(voc::Codec::adpcm16, channels, false);
+    std::vector<std::int16_t> decoded(2 * noise.size());
+    constexpr std::size_t kPiece = 4093;
+    for (std::size_t i = 0; i < noise.size(); i += kPiece) {
+      std::size_t consumed = 0;
+      decoder.decode(noise.data() + i, std::min(kPiece, noise.size() - i), decoded.data() + 2 * i,
+                     consumed);
+    }
+    EXPECT_TRUE(decoded == adpcm16_by_the_rule(noise, channels)) << channels << " channels";
   }
 }
 
