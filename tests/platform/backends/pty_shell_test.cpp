@@ -139,6 +139,16 @@ TEST_P(PtyShellStatusTest, TheAnswerSaysHowTheCommandEnded) {
 INSTANTIATE_TEST_SUITE_P(Cases, PtyShellStatusTest, testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Far more output than the terminal and the reader hold: the screen ends on its last lines.
+TEST_F(PtyShellTest, LongOutputEndsOnItsLastLines) {
+  ASSERT_TRUE(PtyShell().run("seq 200000").succeeded());
+  std::string last_lines;
+  for (int line = 200000 - text::kRows + 2; line <= 200000; ++line) {
+    last_lines += std::to_string(line) + (line < 200000 ? "\n" : "");
+  }
+  EXPECT_EQ(screen_text(), last_lines);
+}
+
 // The title is the program's to set: the shell leaves it alone.
 TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFive) {
   const auto out = dir.path() / "seen";
@@ -224,6 +234,8 @@ const HangUpCase kHangUpCases[] = {
     // Keys typed at a command that never reads fill its terminal (five bytes a key: 100 KB,
     // more than a terminal holds); the quit request after them must not wait for room.
     {"TerminalFull", "stty raw -echo; echo $$ > shell.pid; touch ready; sleep 30", 20'000},
+    // Output that never stops leaves the window's input looked at all the same.
+    {"OutputNeverStops", "echo $$ > shell.pid; touch ready; exec yes"},
 };
 
 // A quit request while the command runs hangs up its process group (SIGKILL for what outlives
