@@ -173,9 +173,14 @@ class CommandRun {
     }
   }
 
-  // The window's input that is there already, without waiting.
+  // The window's input that is there already, without waiting (a quit request answers every
+  // wait while it is pending: it ends the look).
   void handle_waiting_input() {
-    while (const auto input = host().input->wait(0, -1)) {
+    while (!quit_pending()) {
+      const auto input = host().input->wait(0, -1);
+      if (!input) {
+        return;
+      }
       handle(input);
     }
   }
