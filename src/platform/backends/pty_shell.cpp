@@ -1,6 +1,6 @@
 // /bin/sh on a pseudo-terminal wired to the text screen: the run that shows its output and
 // passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp;
-// ending its process group: process_group.cpp).
+// reading its output: terminal_reader.cpp; ending its process group: process_group.cpp).
 #include "platform/backends/pty_shell.h"
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "platform/backends/backends.h"
 #include "platform/backends/process_group.h"
 #include "platform/backends/pty_child.h"
+#include "platform/backends/terminal_reader.h"
 #include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
 #include "platform/text/text_view.h"
@@ -26,8 +27,9 @@
 namespace platform {
 namespace {
 
-// While output pours in, the screen is drawn at most this often.
-constexpr auto kDrawInterval = std::chrono::milliseconds(16);
+// Output is taken in by the screen in pieces of this size, the clock looked at between them,
+// so that a picture is drawn on time however much output waits.
+constexpr std::size_t kPieceBytes = 32768;
 
 class Descriptor {
  public:
@@ -106,19 +108,21 @@ class KeyWriter {
 class CommandRun {
  public:
   CommandRun(pid_t child, int master)
-      : child_(child), master_(master), keys_(master_), group_(child) {
+      : child_(child), master_(master), reader_(master), keys_(master_), group_(child) {
     text_screen().set_key_output([this](std::string_view bytes) { keys_.send(bytes); });
   }
   ~CommandRun() { text_screen().set_key_output(nullptr); }
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
 
-  // Shows output and passes keys on until the command ends; its wait status.
+  // Shows output and passes keys on until the command ends; its wait status. While output
+  // pours in, the window's input is looked at after every picture.
   int run() {
     for (;;) {
-      read_output();
+      const bool more = show_output();
       if (child_ended()) {
-        read_output();  // what it wrote just before its end
+        reader_.stop();
+        show_output();  // what it wrote just before its end
         show_text_screen();
         return status_;
       }
@@ -128,31 +132,34 @@ class CommandRun {
         return status_;
       }
       keys_.flush();
-      handle(wait_on_text_screen(output_open_ ? master_.get() : -1));
+      if (more) {
+        handle_waiting_input();
+      } else {
+        handle(wait_on_text_screen(reader_.at_end() ? -1 : reader_.ready_fd()));
+      }
     }
   }
 
  private:
-  // Everything the terminal holds now, drawn at least every kDrawInterval while it pours in.
-  void read_output() {
-    auto last_draw = std::chrono::steady_clock::now();
-    std::array<char, 16384> buffer;
-    while (output_open_) {
-      const ssize_t got = read(master_.get(), buffer.data(), buffer.size());
-      if (got > 0) {
-        text_screen().write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-        if (std::chrono::steady_clock::now() - last_draw >= kDrawInterval) {
+  // Takes in the output read so far, drawing the screen whenever a frame's time has passed;
+  // true when it drew with output still to come.
+  bool show_output() {
+    bool drew = false;
+    while (reader_.take(output_)) {
+      const std::string_view all = output_;
+      for (std::size_t at = 0; at < all.size(); at += kPieceBytes) {
+        text_screen().write(all.substr(at, kPieceBytes));
+        if (SteadyClock::now() - last_draw_ >= kTextFrameInterval) {
           show_text_screen();
-          last_draw = std::chrono::steady_clock::now();
+          last_draw_ = SteadyClock::now();
+          drew = true;
         }
-      } else if (got < 0 && errno == EINTR) {
-        continue;
-      } else {
-        // EAGAIN: nothing more for now; EIO or 0: every writer closed its side.
-        output_open_ = got < 0 && errno == EAGAIN;
-        return;
+      }
+      if (drew) {
+        return true;
       }
     }
+    return false;
   }
 
   void handle(const std::optional<InputEvent>& input) {
@@ -166,6 +173,18 @@ class CommandRun {
     }
   }
 
+  // The window's input that is there already, without waiting (a quit request answers every
+  // wait while it is pending: it ends the look).
+  void handle_waiting_input() {
+    while (!quit_pending()) {
+      const auto input = host().input->wait(0, -1);
+      if (!input) {
+        return;
+      }
+      handle(input);
+    }
+  }
+
   bool child_ended() {
     if (!ended_) {
       ended_ = process_group::reaped(child_, status_);
@@ -175,6 +194,7 @@ class CommandRun {
 
   // The terminal hangs up, and so does the command's whole process group.
   void hang_up() {
+    reader_.stop();
     master_.reset();
     group_.end(status_);
     ended_ = true;
@@ -182,9 +202,11 @@ class CommandRun {
 
   pid_t child_;
   Descriptor master_;
+  TerminalReader reader_;  // stopped before the terminal closes
   KeyWriter keys_;
   process_group::CommandGroup group_;
-  bool output_open_ = true;
+  std::string output_;
+  SteadyClock::time_point last_draw_ = SteadyClock::now();
   bool ended_ = false;
   int status_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/text/terminal_keys.h"
 #include "platform/utf8.h"
@@ -48,16 +49,26 @@ std::uint8_t nearest_colour(Rgb colour) {
 // One cell as the terminal left it: its first character (0 blank, kWideContinuation the right
 // half of a wide character) and the pen it was written or blanked with, colours as our numbers.
 struct StoredCell {
+  static constexpr std::uint8_t kUnderline = 1;
+  static constexpr std::uint8_t kReverse = 2;
+  static constexpr std::uint8_t kProtected = 4;  // kept by a selective erase
   char32_t code = 0;
   std::uint8_t foreground = kDefaultForeground;
   std::uint8_t background = kDefaultBackground;
-  bool underline : 1 = false;
-  bool reverse : 1 = false;
-  bool protected_cell : 1 = false;  // kept by a selective erase
+  std::uint8_t flags = 0;  // whole bytes: a glyph is stored with one write, not a bit at a time
+  bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
+  void set(std::uint8_t flag, bool on) {
+    flags = static_cast<std::uint8_t>(on ? flags | flag : flags & ~flag);
+  }
 };
 static_assert(sizeof(StoredCell) == 8, "a cell is one word: a blanked row is a run of stores");
 
 using StoredRow = std::array<StoredCell, kColumns>;
+
+constexpr std::uint32_t row_bit(int row) {
+  return std::uint32_t{1} << row;
+}
+constexpr std::uint32_t kAllRows = (std::uint32_t{1} << kRows) - 1;
 
 // libvterm's terminal state (the parser, the cursor, modes, the pen's escape sequences) feeding
 // cells of our own. The rows sit in a ring: the screen's row r is stored_[row_at[r]], so a
@@ -104,7 +115,11 @@ struct TextScreen::Terminal {
     vterm_state_reset(state, 1);
     reverse_screen = false;
     cursor_visible = true;
+    changed_rows = kAllRows;
   }
+
+  // The rows changed since the last call, a bit for each (row_bit).
+  std::uint32_t take_changed_rows() { return std::exchange(changed_rows, 0); }
 
   StoredRow& row(int screen_row) { return stored[row_at[static_cast<std::size_t>(screen_row)]]; }
   const StoredRow& row(int screen_row) const {
@@ -130,8 +145,9 @@ struct TextScreen::Terminal {
     if (info->chars[0] != 0) {
       glyph.code = info->chars[0];
     }
-    glyph.protected_cell = info->protected_cell != 0;
+    glyph.set(StoredCell::kProtected, info->protected_cell != 0);
     cell = glyph;
+    self->changed_rows |= row_bit(position.row);
     for (int column = position.col + 1; column < position.col + info->width && column < kColumns;
          ++column) {
       self->at(position.row, column).code = Cell::kWideContinuation;
@@ -146,6 +162,7 @@ struct TextScreen::Terminal {
       vterm_scroll_rect(rect, downward, rightward, &Terminal::on_move, &Terminal::on_erase, user);
       return 1;
     }
+    self->mark_changed(rect.start_row, rect.end_row);
     const int height = rect.end_row - rect.start_row;
     const int shift = std::clamp(downward, -height, height);
     const auto first = self->row_at.begin() + rect.start_row;
@@ -166,6 +183,7 @@ struct TextScreen::Terminal {
     const int rows = destination.end_row - destination.start_row;
     const int columns = destination.end_col - destination.start_col;
     const bool upward = destination.start_row <= source.start_row;
+    self->mark_changed(destination.start_row, destination.end_row);
     for (int step = 0; step < rows; ++step) {
       const int offset = upward ? step : rows - 1 - step;
       std::memmove(&self->at(destination.start_row + offset, destination.start_col),
@@ -180,6 +198,7 @@ struct TextScreen::Terminal {
     auto* self = static_cast<Terminal*>(user);
     StoredCell blank = self->pen;
     blank.code = 0;
+    self->mark_changed(rect.start_row, rect.end_row);
     for (int row = rect.start_row; row < rect.end_row; ++row) {
       const auto first = self->row(row).begin() + rect.start_col;
       const auto last = self->row(row).begin() + rect.end_col;
@@ -187,7 +206,8 @@ struct TextScreen::Terminal {
         std::fill(first, last, blank);
       } else {
         std::replace_if(
-            first, last, [](const StoredCell& cell) { return !cell.protected_cell; }, blank);
+            first, last, [](const StoredCell& cell) { return !cell.has(StoredCell::kProtected); },
+            blank);
       }
     }
     return 1;
@@ -197,10 +217,10 @@ struct TextScreen::Terminal {
     auto* self = static_cast<Terminal*>(user);
     switch (attribute) {
       case VTERM_ATTR_UNDERLINE:
-        self->pen.underline = value->number != VTERM_UNDERLINE_OFF;
+        self->pen.set(StoredCell::kUnderline, value->number != VTERM_UNDERLINE_OFF);
         break;
       case VTERM_ATTR_REVERSE:
-        self->pen.reverse = value->boolean != 0;
+        self->pen.set(StoredCell::kReverse, value->boolean != 0);
         break;
       case VTERM_ATTR_FOREGROUND:
         self->pen.foreground = self->colour_number(value->color, kDefaultForeground);
@@ -220,8 +240,15 @@ struct TextScreen::Terminal {
       self->cursor_visible = value->boolean != 0;
     } else if (property == VTERM_PROP_REVERSE) {
       self->reverse_screen = value->boolean != 0;
+      self->changed_rows = kAllRows;
     }
     return 1;
+  }
+
+  void mark_changed(int first_row, int end_row) {
+    for (int row = first_row; row < end_row; ++row) {
+      changed_rows |= row_bit(row);
+    }
   }
 
   // The defaults and the 16 base colours map directly; other colours to the nearest of ours.
@@ -241,6 +268,7 @@ struct TextScreen::Terminal {
   std::array<StoredRow, kRows> stored{};
   std::array<std::uint8_t, kRows> row_at{};
   StoredCell pen;
+  std::uint32_t changed_rows = kAllRows;  // screen rows changed since the last drawing
   bool reverse_screen = false;
   bool cursor_visible = true;
   std::function<void(std::string_view)> key_output;
@@ -278,10 +306,10 @@ Cell TextScreen::cell(CellPosition position) const {
   cell.width = continued ? 2 : 1;
   cell.foreground = stored.foreground;
   cell.background = stored.background;
-  if (stored.reverse != terminal_->reverse_screen) {
+  if (stored.has(StoredCell::kReverse) != terminal_->reverse_screen) {
     std::swap(cell.foreground, cell.background);
   }
-  cell.underline = stored.underline;
+  cell.underline = stored.has(StoredCell::kUnderline);
   return cell;
 }
 
@@ -315,26 +343,43 @@ bool TextScreen::cursor_visible() const {
 bool TextScreen::render(bool cursor_on) {
   const CellPosition cursor_at = cursor();
   const bool cursor_shown = cursor_on && cursor_visible();
+  std::uint32_t rows = terminal_->take_changed_rows();
+  if (cursor_drawn_row_ >= 0) {
+    rows |= row_bit(cursor_drawn_row_);
+  }
+  if (cursor_shown) {
+    rows |= row_bit(cursor_at.row);
+  }
   bool drew = false;
   for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const CellPosition position{row, column};
-      const Cell now = cell(position);
-      const bool with_cursor = cursor_shown && position == cursor_at;
-      Shown& shown = shown_[static_cast<std::size_t>(row * kColumns + column)];
-      if (shown.rendered && shown.cell == now && shown.cursor == with_cursor) {
-        continue;
-      }
-      shown = Shown{now, with_cursor, true};
-      // The left half of a wide character draws both cells; a changed one redraws its right.
-      if (now.code != Cell::kWideContinuation) {
-        draw_cell(position, now, with_cursor);
-        if (now.width == 2 && column + 1 < kColumns) {
-          shown_[static_cast<std::size_t>(row * kColumns + column + 1)].rendered = false;
-        }
-      }
-      drew = true;
+    if ((rows & row_bit(row)) != 0) {
+      const int cursor_column = cursor_shown && cursor_at.row == row ? cursor_at.column : -1;
+      drew = render_row(row, cursor_column) || drew;
     }
+  }
+  cursor_drawn_row_ = cursor_shown ? cursor_at.row : -1;
+  return drew;
+}
+
+bool TextScreen::render_row(int row, int cursor_column) {
+  bool drew = false;
+  for (int column = 0; column < kColumns; ++column) {
+    const CellPosition position{row, column};
+    const Cell now = cell(position);
+    const bool with_cursor = column == cursor_column;
+    Shown& shown = shown_[static_cast<std::size_t>(row * kColumns + column)];
+    if (shown.rendered && shown.cell == now && shown.cursor == with_cursor) {
+      continue;
+    }
+    shown = Shown{now, with_cursor, true};
+    // The left half of a wide character draws both cells; a changed one redraws its right.
+    if (now.code != Cell::kWideContinuation) {
+      draw_cell(position, now, with_cursor);
+      if (now.width == 2 && column + 1 < kColumns) {
+        shown_[static_cast<std::size_t>(row * kColumns + column + 1)].rendered = false;
+      }
+    }
+    drew = true;
   }
   return drew;
 }

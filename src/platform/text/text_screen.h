@@ -3,6 +3,7 @@
 // blinking cursor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,12 +64,15 @@ class TextScreen {
   bool cursor_visible() const;
 
   // Draws into the picture the cells that changed since the last call, the cursor's cell drawn
-  // with its underline when cursor_on; true when any cell was drawn.
+  // with its underline when cursor_on; true when any cell was drawn. Only the rows the terminal
+  // changed since then, and the cursor's old and new rows, are looked at.
   bool render(bool cursor_on);
   const Framebuffer& picture() const { return picture_; }
 
  private:
   struct Terminal;
+  // Draws the cells of a row that differ from what the picture shows; true when any was drawn.
+  bool render_row(int row, int cursor_column);
   void draw_cell(CellPosition position, const Cell& cell, bool with_cursor);
 
   TextFont font_;
@@ -81,6 +85,7 @@ class TextScreen {
     bool rendered = false;
   };
   std::array<Shown, std::size_t{kRows} * kColumns> shown_{};
+  int cursor_drawn_row_ = -1;  // where the picture shows the cursor (-1: nowhere)
 };
 
 // The colour number of our palette nearest to an RGB colour.

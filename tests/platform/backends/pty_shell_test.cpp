@@ -20,6 +20,7 @@
 #include "platform/backends/pty_shell.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
+#include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
 #include "platform/text/text_screen.h"
 #include "platform/text/text_view.h"
@@ -44,12 +45,16 @@ std::string quoted(const std::filesystem::path& path) {
 // The window's input during a command's run, waiting as the real wait does: scripted events
 // first (once the marker file exists, when one is named: the command has started up), and
 // otherwise up to timeout_ms for the terminal's output or a wake-up such as the SIGCHLD of the
-// command's end. Nothing here counts time: each test waits for what it looks at.
+// command's end; a pending quit request answers every wait. Nothing here counts time: each test
+// waits for what it looks at.
 class CommandInput : public WindowInput {
  public:
   CommandInput() { wake_pipe::create(); }
 
   std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+    if (quit_pending()) {
+      return InputEvent{InputEvent::Kind::QuitRequest, {}, {}};  // as long as it is pending
+    }
     const bool ready = marker.empty() || std::filesystem::exists(marker);
     if (!script.empty() && ready) {
       const InputEvent event = script.front();
@@ -139,6 +144,16 @@ TEST_P(PtyShellStatusTest, TheAnswerSaysHowTheCommandEnded) {
 INSTANTIATE_TEST_SUITE_P(Cases, PtyShellStatusTest, testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Far more output than the terminal and the reader hold: the screen ends on its last lines.
+TEST_F(PtyShellTest, LongOutputEndsOnItsLastLines) {
+  ASSERT_TRUE(PtyShell().run("seq 200000").succeeded());
+  std::string last_lines;
+  for (int line = 200000 - text::kRows + 2; line <= 200000; ++line) {
+    last_lines += std::to_string(line) + (line < 200000 ? "\n" : "");
+  }
+  EXPECT_EQ(screen_text(), last_lines);
+}
+
 // The title is the program's to set: the shell leaves it alone.
 TEST_F(PtyShellTest, TheCommandSeesATerminalOfEightyByTwentyFive) {
   const auto out = dir.path() / "seen";
@@ -224,6 +239,9 @@ const HangUpCase kHangUpCases[] = {
     // Keys typed at a command that never reads fill its terminal (five bytes a key: 100 KB,
     // more than a terminal holds); the quit request after them must not wait for room.
     {"TerminalFull", "stty raw -echo; echo $$ > shell.pid; touch ready; sleep 30", 20'000},
+    // Output that never stops leaves the window's input looked at all the same.
+    // (ready once 3 MB have poured in, so the request comes while they pour).
+    {"OutputNeverStops", "echo $$ > shell.pid; yes | head -c 3000000; touch ready; exec yes"},
 };
 
 // A quit request while the command runs hangs up its process group (SIGKILL for what outlives
