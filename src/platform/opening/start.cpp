@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/desktop.h"
+#include "platform/dos/directory_entry.h"
 #include "platform/opening/opening.h"
 
 namespace platform::opening {
@@ -16,21 +17,6 @@ namespace {
 std::string& start_file_name() {
   static std::string name;
   return name;
-}
-
-bool ends_with_voc_ignoring_case(std::string_view name) {
-  constexpr std::string_view kExtension = ".voc";
-  if (name.size() < kExtension.size()) {
-    return false;
-  }
-  const std::string_view end = name.substr(name.size() - kExtension.size());
-  for (std::size_t i = 0; i < end.size(); i++) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-    if (c != kExtension[i]) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string_view last_component(std::string_view path) {
@@ -126,7 +112,7 @@ Path_Check check_path(const std::string& path) {
   }
   const std::string_view name = platform::opening::last_component(path);
   if (S_ISREG(info.st_mode) && !name.empty() && name[0] != '.' &&
-      platform::opening::ends_with_voc_ignoring_case(name)) {
+      dos::matches_ignoring_case("*.voc", name)) {
     return {Path_Kind::Voice_File, {}};
   }
   return {Path_Kind::Neither, "not a folder or a voice file (*.voc)"};
