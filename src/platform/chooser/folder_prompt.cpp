@@ -240,15 +240,10 @@ std::optional<std::string> prompt_for_folder(const std::string& start) {
   for (;;) {
     screen.show(line, message);
     const auto input = wait_on_text_screen(-1);
-    if (input && input->kind == InputEvent::Kind::QuitRequest) {
+    if (asks_to_quit(input)) {
       note_quit_request();
     }
-    if (!input || input->kind != InputEvent::Kind::Key) {
-      honour_quit_request();
-      continue;
-    }
-    if (is_interrupt_key(input->key)) {
-      note_quit_request();
+    if (!input || input->kind != InputEvent::Kind::Key || is_interrupt_key(input->key)) {
       honour_quit_request();
       continue;
     }
