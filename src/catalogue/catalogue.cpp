@@ -133,8 +133,8 @@ long First_Rank(const Page_Window& window, const Scan_Count& count, std::int16_t
   return count.before_cut + (count.cut_found && !window.cut_listed ? 1 : 0);
 }
 
-// Fills the tables with the page the window describes, as the Parts' scan fills them for a
-// folder of that page's names: names in entries 0 … n − 1, the trailing entry (a copy of the
+// Fills the tables with the page the window describes, as a scan of a folder holding only that
+// page's names would fill them: names in entries 0 … n − 1, the trailing entry (a copy of the
 // last name the search returned), num_recs = n + 1, then the ordering.
 Scan_Count Fill_Page(const Page_Window& window) {
   std::memset(table, 0, sizeof table);

@@ -78,12 +78,6 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A window close or Ctrl+C in the window while the program runs.
-bool asks_to_quit(const std::optional<InputEvent>& input) {
-  return input && (input->kind == InputEvent::Kind::QuitRequest ||
-                   (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)));
-}
-
 class SpawnedPrograms : public DesktopPrograms {
  public:
   std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {

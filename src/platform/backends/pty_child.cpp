@@ -131,15 +131,18 @@ pid_t start_command(const std::string& shell_path, const std::string& command_li
     become_command(slave_path.c_str(), shell_path.c_str(), arguments.data(), environment.data(),
                    error_pipe[1]);
   }
+  const int fork_error = errno;
   close(error_pipe[1]);
+  if (child < 0) {
+    close(error_pipe[0]);
+    errno = fork_error;  // the caller reports why the command did not start
+    return -1;
+  }
   int error = 0;
   ssize_t got;
   while ((got = read(error_pipe[0], &error, sizeof error)) == -1 && errno == EINTR) {
   }
   close(error_pipe[0]);
-  if (child < 0) {
-    return -1;
-  }
   if (got > 0) {  // the exec failed: the child is gone, with the reason
     while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
     }

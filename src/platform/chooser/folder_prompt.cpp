@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/desktop.h"
@@ -41,6 +42,32 @@ using Name = Key::Name;
 bool is_typed_character(const Key& key) {
   return key.name == Name::Character && !key.ctrl && !key.alt && key.character >= 0x20 &&
          key.character != 0x7F;
+}
+
+// A byte that begins no valid UTF-8 sequence (a name in another encoding) is kept on the line
+// as a code point no valid sequence decodes to, and comes back out as the same byte: such a
+// folder is still found once the line is edited. On screen it shows as its Latin-1 character.
+constexpr char32_t kStrayByteBase = 0xDC00;
+
+char32_t line_character(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  return character.size() == 1 && lead >= 0x80 ? kStrayByteBase + lead
+                                               : utf8::code_point(character);
+}
+
+enum class StrayBytes { AsTheyWere, AsLatin1 };
+
+std::string line_bytes(std::u32string_view characters, StrayBytes stray) {
+  std::string out;
+  for (const char32_t c : characters) {
+    const bool is_stray = c >= kStrayByteBase + 0x80 && c <= kStrayByteBase + 0xFF;
+    if (is_stray && stray == StrayBytes::AsTheyWere) {
+      out += static_cast<char>(c - kStrayByteBase);
+    } else {
+      utf8::append(out, is_stray ? c - kStrayByteBase : c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -140,16 +167,12 @@ LineEditor::Outcome LineEditor::apply(const Key& key) {
 void LineEditor::replace(const std::string& text) {
   characters_.clear();
   utf8::for_each_character(
-      text, [this](std::string_view character) { characters_ += utf8::code_point(character); });
+      text, [this](std::string_view character) { characters_ += line_character(character); });
   cursor_ = characters_.size();
 }
 
 std::string LineEditor::text() const {
-  std::string out;
-  for (const char32_t c : characters_) {
-    utf8::append(out, c);
-  }
-  return out;
+  return line_bytes(characters_, StrayBytes::AsTheyWere);
 }
 
 namespace {
@@ -187,10 +210,8 @@ class PromptScreen {
 
   void show(const LineEditor& line, const std::string& message) {
     const std::size_t first = line.cursor() > kLineRoom ? line.cursor() - kLineRoom : 0;
-    std::string shown;
-    for (const char32_t c : line.characters().substr(first, kLineRoom)) {
-      utf8::append(shown, c);
-    }
+    const std::string shown = line_bytes(
+        std::u32string_view(line.characters()).substr(first, kLineRoom), StrayBytes::AsLatin1);
     text_screen().write(at(kLineRow, 1) + kLabel + shown + "\x1b[K" + at(kMessageRow, 1) +
                         "\x1b[J" + message + at(text::kRows, 1) + kKeys +
                         at(kLineRow, kLabelColumns + 1 + static_cast<int>(line.cursor() - first)));
@@ -219,15 +240,10 @@ std::optional<std::string> prompt_for_folder(const std::string& start) {
   for (;;) {
     screen.show(line, message);
     const auto input = wait_on_text_screen(-1);
-    if (input && input->kind == InputEvent::Kind::QuitRequest) {
+    if (asks_to_quit(input)) {
       note_quit_request();
     }
-    if (!input || input->kind != InputEvent::Kind::Key) {
-      honour_quit_request();
-      continue;
-    }
-    if (is_interrupt_key(input->key)) {
-      note_quit_request();
+    if (!input || input->kind != InputEvent::Kind::Key || is_interrupt_key(input->key)) {
       honour_quit_request();
       continue;
     }

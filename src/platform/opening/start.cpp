@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "platform/desktop.h"
+#include "platform/dos.h"
+#include "platform/dos/directory_entry.h"
 #include "platform/opening/opening.h"
 
 namespace platform::opening {
@@ -16,26 +18,6 @@ namespace {
 std::string& start_file_name() {
   static std::string name;
   return name;
-}
-
-bool ends_with_voc_ignoring_case(std::string_view name) {
-  constexpr std::string_view kExtension = ".voc";
-  if (name.size() < kExtension.size()) {
-    return false;
-  }
-  const std::string_view end = name.substr(name.size() - kExtension.size());
-  for (std::size_t i = 0; i < end.size(); i++) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-    if (c != kExtension[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string_view last_component(std::string_view path) {
-  const std::size_t separator = path.rfind('/');
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 // A folder that cannot be read would list nothing and not say why.
@@ -70,9 +52,9 @@ StartPlan plan_start(const std::optional<std::string>& path, bool last,
       case desktop::Path_Kind::Folder:
         return {voc_for_folder(*path), {}, {}};
       case desktop::Path_Kind::Voice_File: {
-        const std::string_view name = last_component(*path);
-        const std::string folder(std::string_view(*path).substr(0, path->size() - name.size()));
-        return {folder.empty() ? "./" : folder, std::string(name), {}};
+        const std::size_t folder_length = dos::directory_part_length(path->c_str());
+        const std::string folder = path->substr(0, folder_length);
+        return {folder.empty() ? "./" : folder, path->substr(folder_length), {}};
       }
       case desktop::Path_Kind::Neither:
         return {std::nullopt, {}, *path + ": " + check.reason};
@@ -124,9 +106,10 @@ Path_Check check_path(const std::string& path) {
     std::string reason = platform::opening::unreadable_folder_reason(path);
     return {reason.empty() ? Path_Kind::Folder : Path_Kind::Neither, std::move(reason)};
   }
-  const std::string_view name = platform::opening::last_component(path);
+  const std::string_view name =
+      std::string_view(path).substr(dos::directory_part_length(path.c_str()));
   if (S_ISREG(info.st_mode) && !name.empty() && name[0] != '.' &&
-      platform::opening::ends_with_voc_ignoring_case(name)) {
+      dos::matches_ignoring_case("*.voc", name)) {
     return {Path_Kind::Voice_File, {}};
   }
   return {Path_Kind::Neither, "not a folder or a voice file (*.voc)"};

@@ -84,6 +84,12 @@ struct InputEvent {
   std::string path;      // Kind::Drop: the path as the desktop gave it
 };
 
+// A window close, or Ctrl+C typed in the window: input that asks the program to quit.
+inline bool asks_to_quit(const std::optional<InputEvent>& input) {
+  return input && (input->kind == InputEvent::Kind::QuitRequest ||
+                   (input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)));
+}
+
 // Where the screen is shown: the SDL window, or nothing in tests. The picture is the graphics
 // framebuffer or the text screen drawn into one.
 class Display {

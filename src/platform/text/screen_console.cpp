@@ -59,12 +59,10 @@ void ScreenConsole::wait_key() {
   }
   for (;;) {
     const auto input = wait_on_text_screen(-1);
-    const bool key = input && input->kind == InputEvent::Kind::Key;
-    if (key && !is_interrupt_key(input->key)) {
+    if (asks_to_quit(input)) {
+      note_quit_request();
+    } else if (input && input->kind == InputEvent::Kind::Key) {
       return;
-    }
-    if (key || (input && input->kind == InputEvent::Kind::QuitRequest)) {
-      note_quit_request();  // Ctrl+C, or the window closed
     }
     honour_quit_request();
   }

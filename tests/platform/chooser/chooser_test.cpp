@@ -115,6 +115,15 @@ TEST(LineEditing, InsertsDeletesAndMovesByCharacter) {
   EXPECT_EQ(line.apply(named(Name::Escape)), LineEditor::Outcome::Cancelled);
 }
 
+TEST(LineEditing, KeepsBytesOfAnotherEncodingAsTheyAre) {
+  LineEditor line("/m\xFCsic/\xC3");  // Latin-1 "ü", then a cut-off UTF-8 lead byte
+  EXPECT_EQ(line.cursor(), 8u) << "a stray byte counts as a character";
+  EXPECT_EQ(line.text(), "/m\xFCsic/\xC3");
+  line.apply(named(Name::Backspace));
+  line.apply(Key{Name::Character, U'\u00FC'});
+  EXPECT_EQ(line.text(), "/m\xFCsic/\xC3\xBC") << "a typed character is UTF-8 beside them";
+}
+
 // A window input that notes the prompt's line each time the prompt waits.
 class LineWatcher : public WindowInput {
  public:
