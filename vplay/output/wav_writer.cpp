@@ -11,7 +11,6 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "WAV data is written as in memory");
 
 constexpr std::size_t kHeaderBytes = 44;
-constexpr std::uint64_t kMaxDataBytes = kMaxWavDataBytes;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
 void put(std::string& out, std::uint32_t value, int bytes) {
@@ -66,7 +65,7 @@ WavWriter::WavWriter(ByteSink& sink, voc::StreamFormat format,
   // A count past what WAV sizes hold (or saturated) leaves the stream's length unknown.
   if (!sink.can_rewrite_start() && expected_frames) {
     const std::uint64_t bytes = wav_data_bytes(format, *expected_frames, form);
-    if (bytes <= kMaxDataBytes) {
+    if (bytes <= kMaxWavDataBytes) {
       declared_bytes_ = bytes;
     }
   }
@@ -141,7 +140,7 @@ std::size_t WavWriter::frames_in_place(std::span<std::uint8_t> space) const {
   }
   // A stream is cut to its header; past the most a WAV file holds, the converter's path says so.
   const std::uint64_t allowed = declared_bytes_             ? *declared_bytes_ - data_bytes_
-                                : sink_.can_rewrite_start() ? kMaxDataBytes - data_bytes_
+                                : sink_.can_rewrite_start() ? kMaxWavDataBytes - data_bytes_
                                                             : UINT64_MAX;
   return static_cast<std::size_t>(std::min<std::uint64_t>(space.size(), allowed) / frame_bytes());
 }
@@ -204,7 +203,7 @@ bool WavWriter::write_samples(const std::int16_t* samples, std::size_t frames) {
 bool WavWriter::take_data_bytes(std::uint64_t& bytes) {
   if (declared_bytes_) {
     bytes = std::min(bytes, *declared_bytes_ - data_bytes_);  // a stream is cut to its header
-  } else if (sink_.can_rewrite_start() && data_bytes_ + bytes > kMaxDataBytes) {
+  } else if (sink_.can_rewrite_start() && data_bytes_ + bytes > kMaxWavDataBytes) {
     // A stream of unknown length may run past it: its header says no size.
     write_error_ = "too long for a WAV file";
     return false;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <vector>
@@ -12,8 +13,11 @@ namespace vplay::signals {
 namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
-volatile std::sig_atomic_t g_suspends = 0;
-volatile std::sig_atomic_t g_continues = 0;
+// Counted by the handlers and taken by the main loop: atomic, so that a signal arriving while
+// one is taken is not lost.
+std::atomic<int> g_suspends = 0;
+std::atomic<int> g_continues = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "used from signal handlers");
 int g_wake_pipe[2] = {-1, -1};
 
 // The asynchronous signals whose default action ends the process. The faults a program
@@ -44,12 +48,12 @@ extern "C" void on_stop_signal(int number) {
 }
 
 extern "C" void on_suspend(int) {
-  g_suspends = g_suspends + 1;
+  g_suspends.fetch_add(1);
   wake();
 }
 
 extern "C" void on_continue(int) {
-  g_continues = g_continues + 1;
+  g_continues.fetch_add(1);
   wake();
 }
 
@@ -60,12 +64,11 @@ void catch_signal(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-bool take(volatile std::sig_atomic_t& count) {
-  if (count == 0) {
-    return false;
+bool take(std::atomic<int>& count) {
+  int now = count.load();
+  while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
   }
-  count = count - 1;
-  return true;
+  return now > 0;
 }
 
 }  // namespace

@@ -18,13 +18,11 @@ bool is_continuation(std::string_view text, std::size_t at) {
 // one byte (plain ASCII, or a byte of another encoding).
 std::size_t character_length(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                             : lead >= 0xE0                 ? 3
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                            : 1;
-  if (length == 1 || lead > 0xF4) {
-    return 1;
-  }
+  const std::size_t length = lead > 0xF4    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC2 ? 2
+                                            : 1;
   for (std::size_t k = 1; k < length; ++k) {
     if (!is_continuation(text, at + k)) {
       return 1;
@@ -41,6 +39,12 @@ bool is_c1_control(std::string_view text, std::size_t at, std::size_t length) {
     return byte >= 0x80 && byte <= 0x9F;
   }
   return length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+// A character a terminal would act on rather than show: C0, DEL or C1.
+bool is_control(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  return byte < 0x20 || byte == 0x7F || is_c1_control(text, at, length);
 }
 
 }  // namespace
@@ -97,9 +101,8 @@ std::string printable(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = character_length(text, i);
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const bool control = (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F;
-    if (control || is_c1_control(text, i, length)) {
+    const bool kept = text[i] == '\n' || text[i] == '\t';
+    if (!kept && is_control(text, i, length)) {
       out += '?';
     } else {
       out.append(text, i, length);
@@ -115,13 +118,12 @@ std::string escaped(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = character_length(text, i);
     const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
     if (c == '\n' || c == '\t' || c == '\r') {
       out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
     } else if (c == '\\' || c == '"') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20 || byte == 0x7F || is_c1_control(text, i, length)) {
+    } else if (is_control(text, i, length)) {
       for (std::size_t k = i; k < i + length; ++k) {
         char hex[5];
         std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[k]));
