@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/process_group.h"
 #include "platform/session/quit.h"
 
 extern char** environ;
@@ -78,6 +81,24 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Asks the program to end (SIGTERM); one still there after 2 s (it ignores the request) is
+// killed, so a quit never waits on it for longer.
+void end_program(pid_t child) {
+  constexpr auto kGrace = std::chrono::seconds(2);
+  kill(child, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kGrace;
+  int status = 0;
+  while (!process_group::reaped(child, status)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      wait_for(child);
+      return;
+    }
+    timespec pause{0, 10'000'000L};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 class SpawnedPrograms : public DesktopPrograms {
  public:
   std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {
@@ -106,8 +127,7 @@ class SpawnedPrograms : public DesktopPrograms {
     for (;;) {
       const auto input = host().input->wait(-1, output);
       if (asks_to_quit(input) || quit_pending()) {
-        kill(child, SIGTERM);
-        wait_for(child);
+        end_program(child);
         note_quit_request();
         honour_quit_request();
         return false;

@@ -2,7 +2,10 @@
 // read back, a missing one reported as such, and a quit request while one runs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <csignal>
+#include <string>
 
 #include "platform/backends/backends.h"
 #include "platform/fakes/fakes.h"
@@ -74,6 +77,25 @@ TEST_F(DesktopProgramsTest, AQuitRequestEndsTheProgramAndThenDulm) {
   }
   std::signal(SIGTERM, inherited);
   EXPECT_EQ(read_file(mark), "terminated\n") << "the program was ended before dulm";
+}
+
+TEST_F(DesktopProgramsTest, AProgramThatIgnoresTheEndIsKilledAndDulmStillEnds) {
+  QuitAfterFirstOutput input(fakes.input);
+  fakes.use_input(input);
+  SetUp();
+  TempDir temp;
+  const std::string pid_file = (temp.path() / "pid").string();
+  try {
+    // The shell becomes a sleep that ignores SIGTERM, as the shell did: waiting for it to end
+    // would outlast the test's time limit.
+    desktop_programs().run(
+        {"sh", "-c", "trap '' TERM; echo $$ >\"$0\"; echo ready; exec sleep 600", pid_file});
+    ADD_FAILURE() << "the run went on after the quit request";
+  } catch (const fakes::ProcessExit& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  const pid_t program = std::stoi(read_file(pid_file));
+  EXPECT_NE(kill(program, 0), 0) << "the program is gone (killed and reaped)";
 }
 
 }  // namespace
