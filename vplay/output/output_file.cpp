@@ -1,5 +1,5 @@
 // Output files: the write plan carried out, the temporary file, and putting it in place:
-// renamed over the target, or copied into it with its space reserved first.
+// linked in and renamed over the target, or copied into it with its space reserved first.
 #include "output/output_file.h"
 
 #include <fcntl.h>
@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <span>
+#include <string_view>
 
 namespace vplay::output {
 namespace {
@@ -48,6 +51,43 @@ mode_t creation_mode() {
 std::string temporary_folder() {
   const char* folder = std::getenv("TMPDIR");
   return folder && *folder ? folder : "/tmp";
+}
+
+// A file without a name in `directory`, which nothing can leave behind, not even SIGKILL; -1
+// where the system or the file system has none (the caller then names one).
+int open_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `path`; false with errno (EEXIST when it is taken).
+bool link_unnamed(int fd, const std::string& path) {
+  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+    return true;
+  }
+  if (errno != ENOENT && errno != EPERM) {
+    return false;
+  }
+  // Without the capability that an empty path needs, the descriptor's entry in /proc serves.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A name in `directory` that nothing holds now, of the temporary file's pattern.
+std::string fresh_temporary_name(const std::string& directory) {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::string name = directory + "/" + kTemporaryName;
+  for (char& letter : std::span(name).last(6)) {
+    letter = kLetters[source() % kLetters.size()];
+  }
+  return name;
 }
 
 }  // namespace
@@ -122,14 +162,19 @@ bool OutputFile::open_stream(const std::string& path, bool standard_output, std:
 }
 
 bool OutputFile::open_temporary(const std::string& directory, std::string& error) {
-  std::string name = directory + "/" + kTemporaryName;
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error = std::strerror(errno);
-    return false;
+  directory_ = directory;
+  fd_ = open_unnamed(directory);
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_) {
+    std::string name = directory + "/" + kTemporaryName;
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    temporary_ = name;
   }
   owns_fd_ = true;
-  temporary_ = name;
   buffer_.reserve(kBufferBytes);
   if (mode_ == WriteMode::fill_in_place) {
     // Fails now, before any work, when the target cannot be written.
@@ -233,6 +278,7 @@ bool OutputFile::commit(std::string& error) {
     ok = fchmod(fd_, target_mode_) == 0 || fail_with_errno();
   }
   ok = ok && (mode_ != WriteMode::fill_in_place || copy_into_target(error));
+  ok = ok && (mode_ != WriteMode::replace || !unnamed_ || name_unnamed());
   if (owns_fd_) {
     ok = (::close(fd_) == 0 || fail_with_errno()) && ok;
     owns_fd_ = false;
@@ -246,7 +292,30 @@ bool OutputFile::commit(std::string& error) {
   return ok;
 }
 
+// A new target takes the finished file's name at once; an existing one gets it under a
+// temporary name for the exchange below, the only moment a kill can leave a file behind.
+bool OutputFile::name_unnamed() {
+  if (!target_exists_ && link_unnamed(fd_, target_)) {
+    placed_ = true;
+    return true;
+  }
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = fresh_temporary_name(directory_);
+    if (link_unnamed(fd_, name)) {
+      temporary_ = name;
+      return true;
+    }
+    if (errno != EEXIST) {
+      return fail_with_errno();
+    }
+  }
+  return fail_with_errno();
+}
+
 bool OutputFile::place(std::string& error) {
+  if (placed_) {
+    return true;
+  }
   // Exchanging the names keeps the replacement atomic without ext4's flush of data renamed
   // over an existing file; the old data, now under the temporary name, is then removed.
   if (target_exists_ &&

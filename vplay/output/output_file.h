@@ -1,8 +1,9 @@
 // The file WAV output goes to, written as the user meant the path (write_plan): a regular file
-// (or a new name) is built under a short temporary name beside it and put in place only when
-// complete, keeping its permission bits, the links that lead to it and its other hard links; a
-// pipe, a device or standard output ("-") is written straight through. The input itself is
-// refused. A file filled in place gets its space reserved before its old data is touched.
+// (or a new name) is built in a file without a name beside it (or, where the file system has
+// none, under a short temporary name) and put in place only when complete, keeping its permission
+// bits, the links that lead to it and its other hard links; a pipe, a device or standard output
+// ("-") is written straight through. The input itself is refused. A file filled in place gets its
+// space reserved before its old data is touched.
 #pragma once
 
 #include <sys/types.h>
@@ -64,6 +65,7 @@ class OutputFile final : public ByteSink {
   bool flush_buffer();
   // Writes to the target itself; a stream's reader may keep it waiting, until a stop request.
   bool write_out(const std::uint8_t* bytes, std::size_t count);
+  bool name_unnamed();
   bool place(std::string& error);
   bool copy_into_target(std::string& error);
   bool copy_pieces(int target, off_t size);
@@ -77,6 +79,9 @@ class OutputFile final : public ByteSink {
   bool owns_fd_ = false;
   bool pipe_ = false;      // a FIFO or pipe, whose writes wait for the reader
   std::string target_;     // the file that receives the WAV, links followed
+  std::string directory_;  // where the temporary file is
+  bool unnamed_ = false;   // the temporary file has no name until it is complete
+  bool placed_ = false;    // a new target took the finished file's name directly
   std::string temporary_;  // while it exists
   bool target_exists_ = false;
   mode_t target_mode_ = 0;

@@ -168,6 +168,16 @@ std::string Process::waiting_in() const {
   return read_file("/proc/" + std::to_string(pid_) + "/wchan");
 }
 
+std::vector<std::string> Process::open_files() const {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+    files.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+  }
+  return files;
+}
+
 long Process::peak_memory_kb() const {
   const std::string status = read_file("/proc/" + std::to_string(pid_) + "/status");
   const std::size_t at = status.find("VmHWM:");

@@ -47,6 +47,9 @@ class Process {
   void signal(int number);
   // The kernel function the program sleeps in ("0" when running).
   std::string waiting_in() const;
+  // What the program's open descriptors lead to, as the system names them (a file without a
+  // name reads "FOLDER/#INODE (deleted)").
+  std::vector<std::string> open_files() const;
   // The most memory the program has held so far, in kB.
   long peak_memory_kb() const;
   // Waits up to `timeout` for the end; kills the program after it.

@@ -1,7 +1,7 @@
 // vplay on a pseudo-terminal with SDL's disk audio driver: what it shows (the line on what is
 // played, the text, the marker, the progress line), a key press that stops it with nothing
 // left for the next program, every ending signal during playback and during --wav, a file-size
-// limit, and suspending with Ctrl+Z.
+// limit, a kill while a target is replaced, and suspending with Ctrl+Z.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ending_signals.h"
 #include "process.h"
@@ -168,37 +171,85 @@ class WavSignals : public TempDirTest {
   }
 };
 
-TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
-  for (const int number : ending_signals()) {
-    SCOPED_TRACE(strsignal(number));
-    // The input comes from a FIFO that is kept open, so the conversion waits half-way.
-    const fs::path fifo = dir_ / "in.fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Process converter(dir_, {VPLAY_PATH, "--wav", (dir_ / "out.wav").string(), fifo.string()});
-    std::ofstream writer(fifo, std::ios::binary);
+// Starts a conversion from a FIFO that is kept open, so that it waits half-way with its output
+// open, into `out` (which may exist already).
+class HalfWayConversion {
+ public:
+  HalfWayConversion(const fs::path& dir, const fs::path& out)
+      : fifo_(dir / "in.fifo"),
+        made_(mkfifo(fifo_.c_str(), 0600) == 0),
+        converter_(dir, {VPLAY_PATH, "--wav", out.string(), fifo_.string()}),
+        writer_(fifo_, std::ios::binary) {
     Bytes payload(100000, 0x80);
     payload[0] = 156;  // 10 kHz
     payload[1] = 0;    // 8-bit PCM
     const Bytes start = VocBuilder().block(voc::BlockType::sound, payload, 200000).bytes();
-    writer.write(reinterpret_cast<const char*>(start.data()), std::streamsize(start.size()));
-    writer.flush();
-    const auto temporary_exists = [&] {
-      for (const auto& entry : fs::directory_iterator(dir_)) {
-        if (entry.path().filename().string().rfind(".vplay-", 0) == 0) {
-          return true;
-        }
-      }
-      return false;
-    };
-    EXPECT_TRUE(wait_for(temporary_exists));
-    converter.signal(number);
-    const Outcome outcome = converter.wait(5s);
-    EXPECT_EQ(outcome.signal, number) << outcome.err;
-    EXPECT_FALSE(temporary_exists());
-    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
-    writer.close();
-    fs::remove(fifo);
+    writer_.write(reinterpret_cast<const char*>(start.data()), std::streamsize(start.size()));
+    writer_.flush();
   }
+  ~HalfWayConversion() {
+    writer_.close();
+    fs::remove(fifo_);
+  }
+  bool made() const { return made_; }
+  Process& converter() { return converter_; }
+  // True once the output is open: a file in `dir`, named or not, among the program's files.
+  bool writing_in(const fs::path& dir) const {
+    for (const std::string& file : converter_.open_files()) {
+      if (file.rfind(dir.string() + "/", 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  fs::path fifo_;
+  bool made_;
+  Process converter_;
+  std::ofstream writer_;
+};
+
+// The names in `dir`, sorted.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
+  const fs::path target = dir_ / "target";
+  fs::create_directory(target);
+  for (const int number : ending_signals()) {
+    SCOPED_TRACE(strsignal(number));
+    HalfWayConversion conversion(dir_, target / "out.wav");
+    ASSERT_TRUE(conversion.made());
+    EXPECT_TRUE(wait_for([&] { return conversion.writing_in(target); }));
+    conversion.converter().signal(number);
+    const Outcome outcome = conversion.converter().wait(5s);
+    EXPECT_EQ(outcome.signal, number) << outcome.err;
+    EXPECT_EQ(names_in(target), std::vector<std::string>{});
+  }
+}
+
+TEST_F(WavSignals, AKillWhileReplacingATargetLeavesNothingBesideIt) {
+  const fs::path target = dir_ / "target";
+  fs::create_directory(target);
+  const fs::path out = target / "out.wav";
+  {
+    std::ofstream old(out);
+    old << "old";
+  }
+  HalfWayConversion conversion(dir_, out);
+  ASSERT_TRUE(conversion.made());
+  EXPECT_TRUE(wait_for([&] { return conversion.writing_in(target); }));
+  conversion.converter().signal(SIGKILL);
+  EXPECT_EQ(conversion.converter().wait(5s).signal, SIGKILL);
+  EXPECT_EQ(names_in(target), std::vector<std::string>{"out.wav"});
+  EXPECT_EQ(read_file(out), "old");
 }
 
 TEST_F(WavSignals, ASignalIgnoredFromTheStartStaysIgnored) {
