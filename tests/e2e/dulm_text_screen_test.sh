@@ -233,6 +233,9 @@ if wait_for '[ -s "$RECORD.pid" ] && [ -s "$RECORD.child" ]' 10; then
   player=$(cat "$RECORD.pid") child=$(cat "$RECORD.child")
   stop_xvfb
   ended_within 10 || fail "dulm still runs 10 s after the display's end"
+  wait "$dulm_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "the display's end: status $status"
   # They get the hang-up at once and the kill 2 s later, when dulm may be gone already.
   wait_for '! running "$player" && ! running "$child"' 10 ||
     fail "the stubborn player or its child outlived the display's end by 10 s"

@@ -1,8 +1,11 @@
-// The X error handler that turns the loss of the window into a quit request.
+// The X error handlers: the loss of the window becomes a quit request, and the loss of the
+// display ends the program as a quit does.
 #include "platform/backends/x11_window_loss.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+
+#include <cstdlib>
 
 #include "platform/session/quit.h"
 
@@ -27,6 +30,14 @@ int on_x_error(Display* display, XErrorEvent* error) {
   return previous_handler != nullptr ? previous_handler(display, error) : 0;
 }
 
+// The display's end (the server gone, the connection cut) leaves nothing to draw on, so there is
+// no quit to wait for: Xlib would print and end with status 1 once this returns; the program
+// ends with status 0 instead, as every other end does. The exit handlers still end a running
+// command's group.
+[[noreturn]] int on_display_lost(Display* /*display*/) {
+  std::exit(0);
+}
+
 }  // namespace
 
 void quit_when_window_destroyed(SDL_Window* window) {
@@ -38,6 +49,7 @@ void quit_when_window_destroyed(SDL_Window* window) {
   program_window = info.info.x11.window;
   if (previous_handler == nullptr) {
     previous_handler = XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_display_lost);
   }
 }
 

@@ -7,7 +7,8 @@
 namespace platform {
 
 // On X11: from now on an X error about the window, which is what its destruction leads to, is
-// taken as a request to quit instead of ending the process with the error. Elsewhere nothing.
+// taken as a request to quit instead of ending the process with the error, and the display's
+// end ends the program with status 0, as a quit does. Elsewhere nothing.
 void quit_when_window_destroyed(SDL_Window* window);
 
 }  // namespace platform
