@@ -116,6 +116,8 @@ void Run_Player(const char* directory, const char* name) {
   } else {
     platform::set_window_title(Playing_Title(std::string(directory) + name));
     if (const dos::CommandEnd end = dos::run_command(string); !end.started()) {
+      // Nothing plays while the explanation waits for its key.
+      platform::set_window_title(List_Title(page_number, page_count));
       Explain_No_Shell();
     } else if (!end.succeeded()) {
       Explain_Player_Failure(end);

@@ -94,6 +94,8 @@ TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
             "\nPlease run the README.EXE file for some help.");
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_TRUE(fakes.in_text_mode()) << "stays in text mode";
+  EXPECT_EQ(fakes.display.titles.back(), List_Title(page_number, page_count))
+      << "nothing is playing while the explanation is shown";
 }
 
 struct PlayerEndCase {
