@@ -211,9 +211,8 @@ class Playback {
   bool seek(bool& more, std::string& error) {
     const std::optional<double> target = seek_to_;
     seek_to_.reset();
-    const double rate = device_.rate_hz();
-    const double target_frames = std::floor(*target * rate);
-    if (target_frames < double(decoded_.frames())) {
+    const auto target_frames = static_cast<std::uint64_t>(*target * device_.rate_hz());
+    if (target_frames < decoded_.frames()) {
       if (!source_.rewind()) {
         return true;
       }
@@ -227,14 +226,10 @@ class Playback {
       if (!more) {
         return true;
       }
-      const voc::StreamFormat format = source_.format();
-      const double before = double(decoded_.frames());
-      decoded_.advance(source_.count(), format.rate_hz);
-      if (double(decoded_.frames()) > target_frames) {
-        // The chunk's frames before the target are dropped.
-        const double dropped = std::ceil((target_frames - before) * format.rate_hz / rate);
-        const auto first = static_cast<std::size_t>(std::max(0.0, dropped));
-        return queue_chunk(std::min(first, source_.count()), error);
+      const std::size_t dropped = frames_before(decoded_, source_.count(), source_.format().rate_hz,
+                                                target_frames, device_.rate_hz());
+      if (dropped < source_.count()) {
+        return queue_chunk(dropped, error);
       }
     }
   }

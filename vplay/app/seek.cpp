@@ -1,7 +1,9 @@
-// The seek rule: clamped to the file, refused backwards on a stream.
+// The seek rule (clamped to the file, refused backwards on a stream) and where in a chunk the
+// frames of the target start.
 #include "app/seek.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vplay::app {
 
@@ -18,6 +20,21 @@ std::optional<double> seek_target(double position_seconds, double step_seconds,
     return std::nullopt;
   }
   return target;
+}
+
+std::size_t frames_before(voc::FrameClock& clock, std::size_t count, std::uint32_t rate_hz,
+                          std::uint64_t target_frames, std::uint32_t device_rate_hz) {
+  const std::uint64_t before = clock.frames();
+  clock.advance(count, rate_hz);
+  if (clock.frames() <= target_frames) {
+    return count;
+  }
+  if (target_frames <= before) {
+    return 0;
+  }
+  // Frame k of the chunk starts at output frame before + k * device rate / rate.
+  const double first = std::ceil(double(target_frames - before) * rate_hz / device_rate_hz);
+  return std::min(count, static_cast<std::size_t>(first));
 }
 
 }  // namespace vplay::app
