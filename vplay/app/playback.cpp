@@ -259,8 +259,9 @@ class Playback {
     redraw_ = false;
     const bool endless = summary && summary->endless;
     if (session_.quiet > 0) {
-      messages_.progress(
-          terminal::status_line({name_, elapsed, total, endless, session_.paused}, kStatusColumns));
+      messages_.progress(terminal::status_line(
+          {name_, elapsed, total, endless, session_.paused, session_.key_mode.active()},
+          kStatusColumns));
       return;
     }
     std::string line = terminal::progress_line(elapsed, total, endless);

@@ -149,9 +149,10 @@ std::string status_line(const Status& status, std::size_t width_columns) {
   } else if (has_bar) {
     time += " / " + format_duration(status.total_seconds);
   }
-  const std::string_view keys = status.paused ? kPausedKeys : kPlayingKeys;
+  const std::string keys =
+      status.keys ? "  " + std::string(status.paused ? kPausedKeys : kPlayingKeys) : "";
   // "NAME  TIME [BAR]  KEYS": the name and the bar share what the rest leaves.
-  const std::size_t fixed = 2 + time.size() + (has_bar ? 3 : 0) + 2 + keys.size();
+  const std::size_t fixed = 2 + time.size() + (has_bar ? 3 : 0) + keys.size();
   const std::size_t room = width_columns > fixed ? width_columns - fixed : 0;
   const std::size_t bar_room = has_bar ? kMinStatusBar : 0;
   std::string name = printable(status.name);
@@ -163,7 +164,7 @@ std::string status_line(const Status& status, std::size_t width_columns) {
     const std::size_t left = room > columns(name) ? room - columns(name) : 0;
     line += " " + bar(status.elapsed_seconds / status.total_seconds, std::max(kMinStatusBar, left));
   }
-  return line + "  " + std::string(keys);
+  return line + keys;
 }
 
 std::string printable(std::string_view text) {

@@ -28,10 +28,12 @@ struct Status {
   double total_seconds = 0;  // 0: unknown
   bool endless = false;
   bool paused = false;
+  bool keys = true;  // keys can be read: they are shown
 };
 // "NAME  0:00.7 / 0:01.5 [#####     ]  Space:pause <-/->:seek other:stop", at most
 // `width_columns` wide: the bar takes the room the name leaves, and a name too long for its
-// room ends in '~'. Paused, the keys become "PAUSED  Space:resume other:stop".
+// room ends in '~'. Paused, the keys become "PAUSED  Space:resume other:stop"; where no keys
+// can be read, the line ends after the bar.
 std::string status_line(const Status& status, std::size_t width_columns);
 // Text from a file, with control characters (escape sequences), C1 ones included, replaced by
 // '?'.

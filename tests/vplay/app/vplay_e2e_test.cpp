@@ -170,7 +170,7 @@ TEST_F(VplayProgram, SeveralFilesPlayInTurnAndTheFirstFailureDecides) {
   EXPECT_EQ(outcome.err, "vplay: " + bad.string() + ": not a voice file\nvplay: " +
                              (dir_ / "none.voc").string() + ": No such file or directory\n");
   // One device for all: the disk driver's file holds a, then b, with no gap between them.
-  const std::vector<std::int16_t> written = samples_of(read_file(dir_ / "disk.raw"));
+  std::vector<std::int16_t> written = samples_of(read_file(dir_ / "disk.raw"));
   const auto first = std::find_if(written.begin(), written.end(), [](auto s) { return s != 0; });
   ASSERT_NE(first, written.end());
   std::vector<std::int16_t> joined = tone(800, 1);
@@ -180,6 +180,10 @@ TEST_F(VplayProgram, SeveralFilesPlayInTurnAndTheFirstFailureDecides) {
   EXPECT_TRUE(std::equal(joined.begin(), joined.end(), first)) << "not a, then b at once";
   EXPECT_TRUE(std::all_of(first + std::ptrdiff_t(joined.size()), written.end(),
                           [](auto s) { return s == 0; }));
+  // A last file that cannot be played still lets the one before it play out.
+  ASSERT_EQ(run({a.string(), bad.string()}, disk_driver("played_out.raw")).exit_status, 2);
+  written = samples_of(read_file(dir_ / "played_out.raw"));
+  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](auto s) { return s != 0; }), 800);
   // Standard input as "-", streamed.
   ProcessSetup from_file;
   from_file.env = disk_driver();

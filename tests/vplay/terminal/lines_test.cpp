@@ -119,6 +119,9 @@ TEST(Lines, StatusLineFitsItsWidthWithTheNameCutSafely) {
            "]  PAUSED  Space:resume other:stop"},
       {"endless: no bar", {"A.VOC", 3, 0, true}, "A.VOC  0:03.0 (endless)" + keys},
       {"unknown length: no bar", {"-", 3, 0}, "-  0:03.0" + keys},
+      {"no keys to read: none shown",
+       {"A.VOC", 1, 2, false, false, false},
+       "A.VOC  0:01.0 / 0:02.0 [" + std::string(27, '#') + std::string(27, ' ') + "]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
