@@ -148,6 +148,16 @@ TEST_F(TerminalPlayback, SpacePausesAndArrowsSeekWithinTheFile) {
   player.type(" ");
   EXPECT_TRUE(wait_for([&] { return latest_line().find("PAUSED") != std::string::npos; }))
       << player.screen();
+  // Paused, the device runs on with silence (5000 Hz, 16-bit mono) while the clock stands.
+  const std::string paused = latest_line();
+  const auto disk_bytes = [&] {
+    std::error_code error;
+    const auto size = fs::file_size(dir_ / "disk.raw", error);
+    return error ? 0 : size;
+  };
+  const auto paused_at = disk_bytes();
+  EXPECT_TRUE(wait_for([&] { return disk_bytes() > paused_at + 5000; }));
+  EXPECT_EQ(latest_line(), paused);
   player.type(" ");
   EXPECT_TRUE(wait_for([&] { return latest_line().find("Space:pause") != std::string::npos; }))
       << player.screen();
