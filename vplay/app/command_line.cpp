@@ -11,7 +11,9 @@
 namespace vplay::app {
 namespace {
 
-constexpr int kNonOption = 1;  // what getopt_long returns for a file with "-" in optstring
+constexpr int kNonOption = 1;      // what getopt_long returns for a file with "-" in optstring
+constexpr int kReallyQuiet = 256;  // --really-quiet, a long option only
+constexpr unsigned kQuietest = 2;
 
 bool is_slash_q(std::string_view arg) {
   return arg.size() == 2 && arg[0] == '/' &&
@@ -51,9 +53,13 @@ class Arguments {
 std::optional<Command> parse_command_line(std::span<const std::string_view> args,
                                           std::string& error) {
   static const option kLongOptions[] = {
-      {"quiet", no_argument, nullptr, 'q'},   {"wav", required_argument, nullptr, 'w'},
-      {"info", no_argument, nullptr, 'i'},    {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"wav", required_argument, nullptr, 'w'},
+      {"info", no_argument, nullptr, 'i'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"really-quiet", no_argument, nullptr, kReallyQuiet},
+      {nullptr, 0, nullptr, 0},
   };
   Command command;
   // The form dulm runs, "vplay FILE /Q": FILE is a file whatever it starts with, since the
@@ -61,7 +67,7 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
   // version (what dulm runs always ends in ".voc").
   if (args.size() == 2 && is_slash_q(args[1]) && !asks_for_help_or_version(args[0])) {
     command.files.emplace_back(args[0]);
-    command.quiet = true;
+    command.quiet = 1;
     return command;
   }
   Arguments arguments(args);
@@ -79,14 +85,17 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
     switch (option) {
       case kNonOption:
         if (is_slash_q(optarg)) {
-          command.quiet = true;
+          command.quiet = std::max(command.quiet, 1u);
         } else {
           command.files.emplace_back(optarg);
         }
         break;
       case 'q':
       case 'Q':
-        command.quiet = true;
+        command.quiet = std::min(command.quiet + 1, kQuietest);
+        break;
+      case kReallyQuiet:
+        command.quiet = kQuietest;
         break;
       case 'w':
         wav = true;
@@ -131,15 +140,20 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
 }
 
 std::string_view usage_text() {
-  return "usage: vplay [-q] FILE... [/Q]   play voice files one after another\n"
+  return "usage: vplay [-q] FILE... [/Q]   play voice files one after another, on one\n"
+         "                                 device, joined without a gap\n"
          "       vplay -w OUT FILE         write a voice file as WAV, 8-bit PCM kept, else\n"
          "                                 16-bit (OUT - : standard output)\n"
          "       vplay -i FILE...          list the blocks of voice files\n"
          "       vplay -h | -V             this help, the version\n"
-         "  -q, --quiet, /Q   print nothing but errors\n"
+         "  -q, --quiet, /Q   no header lines: one status line on a terminal\n"
+         "  -qq, --really-quiet\n"
+         "                    print nothing but errors\n"
          "  -w, --wav OUT     write WAV instead of playing\n"
          "  -i, --info        list the header and every block, play nothing\n"
          "  FILE - is standard input; -- ends the options\n"
+         "keys while playing: Space pauses and resumes, Left / Right seek 5 s back and\n"
+         "  forth, any other key stops\n"
          "exit status: 0 played, 1 usage, 2 bad or unreadable file, 3 no audio device,\n"
          "             4 output file not written\n";
 }

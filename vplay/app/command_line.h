@@ -15,7 +15,9 @@ struct Command {
   Action action = Action::play;
   std::vector<std::string> files;  // "-": standard input
   std::string wav_path;            // "-": standard output
-  bool quiet = false;
+  // 0: header lines and a progress line; 1 (-q, /Q): one status line on a terminal; 2 (-qq,
+  // --really-quiet): nothing but errors.
+  unsigned quiet = 0;
 };
 
 // Parses the arguments after the program name; nullopt with the reason for a usage error.

@@ -11,11 +11,11 @@
 
 namespace vplay::app {
 
-Messages::Messages(std::string_view file, bool quiet, bool show_blocks)
+Messages::Messages(std::string_view file, unsigned quiet, bool show_blocks)
     : file_(terminal::printable(file)),
-      quiet_(quiet),
-      show_blocks_(show_blocks && !quiet),
-      progress_allowed_(!quiet && isatty(STDOUT_FILENO)) {}
+      quiet_(quiet > 0),
+      show_blocks_(show_blocks && quiet == 0),
+      progress_allowed_(quiet < 2 && isatty(STDOUT_FILENO)) {}
 
 void Messages::error_about(std::string_view path, std::string_view what) {
   // What failed was cut short by the signal that ends the player, unless it is a file-size

@@ -11,16 +11,18 @@ namespace vplay::app {
 
 class Messages final : public voc::DecodeListener {
  public:
-  // `show_blocks`: print text and marker blocks. `quiet`: print nothing but errors.
-  Messages(std::string_view file, bool quiet, bool show_blocks);
+  // `show_blocks`: print text and marker blocks. `quiet` 1: print nothing but errors and the
+  // line kept in place; 2: nothing but errors.
+  Messages(std::string_view file, unsigned quiet, bool show_blocks);
 
   // "vplay: FILE: what", always shown, unless a stop signal cut the work short.
   void error(std::string_view what) { error_about(file_, what); }
   void error_about(std::string_view path, std::string_view what);
   void info(std::string_view line);
-  // Redraws the progress line in place (only on a terminal, unless quiet).
+  // Redraws the progress or status line in place (only on a terminal, unless quiet 2).
   void progress(std::string_view line);
   bool shows_progress() const { return progress_allowed_; }
+  bool quiet() const { return quiet_; }
   // Ends the progress line, so what follows starts on a line of its own.
   void end_progress();
 

@@ -21,8 +21,7 @@ std::optional<int> Source::begin(bool scan) {
   if (scan) {
     summary_ = voc::scan(reader_, loop_endless_);
   }
-  decoder_ = std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
-  if (const voc::Fault fault = decoder_->open()) {
+  if (const voc::Fault fault = open_decoder()) {
     messages_.error(voc::describe(fault));
     return kBadFile;
   }
@@ -35,6 +34,16 @@ std::optional<int> Source::start() {
     return kBadFile;
   }
   return std::nullopt;
+}
+
+voc::Fault Source::open_decoder() {
+  decoder_ = std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
+  return decoder_->open();
+}
+
+bool Source::rewind() {
+  count_ = 0;
+  return reader_.seekable() && reader_.seek(0) && !open_decoder();
 }
 
 std::size_t Source::next() {

@@ -29,6 +29,8 @@ class Source {
   std::optional<int> start();
   // Decodes the next chunk; 0 at the end.
   std::size_t next();
+  // Starts decoding again from the first block; false where the input cannot seek.
+  bool rewind();
 
   const std::int16_t* frames() const { return frames_.data(); }
   std::size_t count() const { return count_; }
@@ -40,6 +42,8 @@ class Source {
   bool report_error() const;
 
  private:
+  voc::Fault open_decoder();
+
   Messages& messages_;
   bool loop_endless_;
   FileReader reader_;

@@ -66,13 +66,17 @@ bool AudioDevice::open(voc::StreamFormat format, std::string& reason) {
       return false;
     }
   }
-  const voc::StreamFormat device_format{static_cast<std::uint32_t>(spec_.freq), spec_.channels};
   bytes_per_second_ = double(spec_.freq) * spec_.channels * sizeof(std::int16_t);
+  make_converter();
+  return true;
+}
+
+void AudioDevice::make_converter() {
+  const voc::StreamFormat device_format{static_cast<std::uint32_t>(spec_.freq), spec_.channels};
   converter_ = std::make_unique<Converter>(device_format,
                                            [this](const std::int16_t* samples, std::size_t frames) {
                                              return queue_samples(samples, frames);
                                            });
-  return true;
 }
 
 bool AudioDevice::open_device(voc::StreamFormat format, std::string& reason) {
@@ -123,6 +127,10 @@ void AudioDevice::start() {
   sdl_->PauseAudioDevice(device_, 0);
 }
 
+void AudioDevice::pause() {
+  sdl_->PauseAudioDevice(device_, 1);
+}
+
 bool AudioDevice::queue_tail(std::string& error) {
   if (!converter_->flush()) {
     error = queue_error_;
@@ -155,7 +163,11 @@ double AudioDevice::played_seconds() const {
 
 void AudioDevice::clear() {
   if (device_) {
+    const std::uint64_t taken = queued_bytes_ - sdl_->GetQueuedAudioSize(device_);
     sdl_->ClearQueuedAudio(device_);
+    sound_bytes_ = std::min(taken, sound_bytes_);
+    queued_bytes_ = sound_bytes_;
+    make_converter();
   }
 }
 

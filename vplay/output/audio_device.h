@@ -24,10 +24,13 @@ class AudioDevice {
   // Opens the default device for `format`; false with the reason. Whatever the audio
   // libraries print meanwhile is kept off standard error.
   bool open(voc::StreamFormat format, std::string& reason);
+  bool is_open() const { return device_ != 0; }
   bool queue(const std::int16_t* frames, std::size_t count, voc::StreamFormat format,
              std::string& error);
-  // Starts playing what is queued.
+  // Starts playing what is queued, or resumes.
   void start();
+  // Holds playback where it is, the queue kept.
+  void pause();
   // After the last frames: queues the short tail of silence that carries them out of the
   // device's buffer.
   bool queue_tail(std::string& error);
@@ -36,13 +39,17 @@ class AudioDevice {
   std::uint32_t rate_hz() const { return static_cast<std::uint32_t>(spec_.freq); }
   // Audio the device has taken from the queue so far, the tail of silence not counted.
   double played_seconds() const;
-  // Drops whatever is still queued (stop at once).
+  // Decoded audio queued so far, played or not.
+  double sound_seconds() const { return sound_bytes_ / bytes_per_second_; }
+  // Drops whatever is still queued (stop at once, or a seek): what was played stays counted,
+  // and the converter starts afresh.
   void clear();
   void close();
 
  private:
   bool open_device(voc::StreamFormat format, std::string& reason);
   bool queue_samples(const std::int16_t* samples, std::size_t frames);
+  void make_converter();
 
   const SdlAudio* sdl_ = nullptr;
   SDL_AudioDeviceID device_ = 0;

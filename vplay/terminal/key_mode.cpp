@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "signals/stop_signals.h"
@@ -49,33 +50,51 @@ void KeyMode::restore() {
   }
 }
 
-bool KeyMode::wait_key(int timeout_ms) {
+std::vector<Key> KeyMode::wait_keys(int timeout_ms) {
   std::array<pollfd, 2> fds{
       {{signals::StopSignals::wake_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
   const nfds_t count = active_ ? 2 : 1;
   if (poll(fds.data(), count, timeout_ms) <= 0) {
-    return false;
+    return {};
   }
   if (fds[0].revents & POLLIN) {
     signals::StopSignals::take_wake();
   }
   if (!active_ || fds[1].revents == 0) {
-    return false;
+    return {};
   }
   if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    return true;  // the terminal went away: nobody is left to listen
+    return {Key::stop};  // the terminal went away: nobody is left to listen
   }
-  swallow_key();
-  return true;
+  std::vector<Key> keys = parse_keys(read_keys());
+  if (keys.empty() || std::find(keys.begin(), keys.end(), Key::stop) != keys.end()) {
+    swallow_rest();
+    return {Key::stop};
+  }
+  return keys;
 }
 
-void KeyMode::swallow_key() {
-  char bytes[64];
+std::string KeyMode::read_keys() {
+  std::string bytes;
+  char buffer[64];
   pollfd input{STDIN_FILENO, POLLIN, 0};
   do {
+    ssize_t got;
+    while ((got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  } while (ends_inside_sequence(bytes) && poll(&input, 1, kSequenceMs) > 0 &&
+           (input.revents & POLLIN));
+  return bytes;
+}
+
+void KeyMode::swallow_rest() {
+  char bytes[64];
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (poll(&input, 1, kSequenceMs) > 0 && (input.revents & POLLIN)) {
     while (read(STDIN_FILENO, bytes, sizeof bytes) > 0) {
     }
-  } while (poll(&input, 1, kSequenceMs) > 0 && (input.revents & POLLIN));
+  }
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

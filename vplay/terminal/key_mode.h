@@ -4,6 +4,11 @@
 
 #include <termios.h>
 
+#include <string>
+#include <vector>
+
+#include "terminal/keys.h"
+
 namespace vplay::terminal {
 
 class KeyMode {
@@ -21,13 +26,16 @@ class KeyMode {
   bool enter();
   void restore();
   bool active() const { return active_; }
-  // Waits up to `timeout_ms` for a key or a signal; true when a key was pressed. The key's
-  // whole sequence (an arrow or function key sends several bytes) is read and whatever else
-  // the terminal holds is dropped, so nothing reaches the program that runs next.
-  bool wait_key(int timeout_ms);
+  // Waits up to `timeout_ms` for keys or a signal; the keys typed, none after a timeout or a
+  // signal. Each key's whole sequence (an arrow or function key sends several bytes) is read.
+  // After a stopping key whatever else the terminal holds is dropped, so nothing reaches the
+  // program that runs next.
+  std::vector<Key> wait_keys(int timeout_ms);
 
  private:
-  void swallow_key();
+  // Reads what the terminal holds, waiting briefly for the rest of a sequence cut short.
+  std::string read_keys();
+  void swallow_rest();
 
   bool active_ = false;
   termios saved_{};

@@ -9,6 +9,10 @@ namespace vplay::terminal {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr std::size_t kMinStatusBar = 8;
+constexpr std::size_t kMinStatusName = 4;
+constexpr std::string_view kPlayingKeys = "Space:pause <-/->:seek other:stop";
+constexpr std::string_view kPausedKeys = "PAUSED  Space:resume other:stop";
 
 bool is_continuation(std::string_view text, std::size_t at) {
   return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
@@ -45,6 +49,47 @@ bool is_c1_control(std::string_view text, std::size_t at, std::size_t length) {
 bool is_control(std::string_view text, std::size_t at, std::size_t length) {
   const auto byte = static_cast<unsigned char>(text[at]);
   return byte < 0x20 || byte == 0x7F || is_c1_control(text, at, length);
+}
+
+// Columns a character takes; any from U+1100 on is counted as wide, so that a line of East
+// Asian text never runs past its room (it may fall a little short).
+std::size_t columns_of(std::string_view text, std::size_t at, std::size_t length) {
+  return length >= 3 && static_cast<unsigned char>(text[at]) >= 0xE1 ? 2 : 1;
+}
+
+std::size_t columns(std::string_view text) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = character_length(text, i);
+    total += columns_of(text, i, length);
+    i += length;
+  }
+  return total;
+}
+
+// `text` in at most `room` columns, cut between characters and marked with '~' when cut.
+std::string cut_to(std::string_view text, std::size_t room) {
+  if (columns(text) <= room) {
+    return std::string(text);
+  }
+  std::string out;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = character_length(text, i);
+    const std::size_t width = columns_of(text, i, length);
+    if (used + width + 1 > room) {
+      break;
+    }
+    out.append(text, i, length);
+    used += width;
+    i += length;
+  }
+  return room > 0 ? out + '~' : out;
+}
+
+std::string bar(double share, std::size_t width) {
+  const auto filled = static_cast<std::size_t>(std::clamp(share, 0.0, 1.0) * double(width) + 0.5);
+  return "[" + std::string(filled, '#') + std::string(width - filled, ' ') + "]";
 }
 
 }  // namespace
@@ -94,6 +139,32 @@ std::string progress_line(double elapsed_seconds, double total_seconds, bool end
   const int filled = static_cast<int>(share * kBarWidth + 0.5);
   line += std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "]";
   return line;
+}
+
+std::string status_line(const Status& status, std::size_t width_columns) {
+  const bool has_bar = !status.endless && status.total_seconds > 0;
+  std::string time = format_duration(status.elapsed_seconds);
+  if (status.endless) {
+    time += " (endless)";
+  } else if (has_bar) {
+    time += " / " + format_duration(status.total_seconds);
+  }
+  const std::string keys =
+      status.keys ? "  " + std::string(status.paused ? kPausedKeys : kPlayingKeys) : "";
+  // "NAME  TIME [BAR]  KEYS": the name and the bar share what the rest leaves.
+  const std::size_t fixed = 2 + time.size() + (has_bar ? 3 : 0) + keys.size();
+  const std::size_t room = width_columns > fixed ? width_columns - fixed : 0;
+  const std::size_t bar_room = has_bar ? kMinStatusBar : 0;
+  std::string name = printable(status.name);
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '\n' || c == '\t'; }, '?');
+  name = cut_to(name, std::max(kMinStatusName, room > bar_room ? room - bar_room : 0));
+  std::string line = name + "  " + time;
+  if (has_bar) {
+    const std::size_t left = room > columns(name) ? room - columns(name) : 0;
+    line += " " + bar(status.elapsed_seconds / status.total_seconds, std::max(kMinStatusBar, left));
+  }
+  return line + keys;
 }
 
 std::string printable(std::string_view text) {

@@ -21,6 +21,20 @@ std::string describe_playback(std::string_view name, const std::optional<voc::Su
                               voc::StreamFormat first_frames);
 // "0:00.7 / 0:01.5 [#####               ]"; a total of 0 draws no bar.
 std::string progress_line(double elapsed_seconds, double total_seconds, bool endless);
+// The one line quiet playback keeps on a terminal.
+struct Status {
+  std::string_view name;  // as given: made printable and cut to its room here
+  double elapsed_seconds = 0;
+  double total_seconds = 0;  // 0: unknown
+  bool endless = false;
+  bool paused = false;
+  bool keys = true;  // keys can be read: they are shown
+};
+// "NAME  0:00.7 / 0:01.5 [#####     ]  Space:pause <-/->:seek other:stop", at most
+// `width_columns` wide: the bar takes the room the name leaves, and a name too long for its
+// room ends in '~'. Paused, the keys become "PAUSED  Space:resume other:stop"; where no keys
+// can be read, the line ends after the bar.
+std::string status_line(const Status& status, std::size_t width_columns);
 // Text from a file, with control characters (escape sequences), C1 ones included, replaced by
 // '?'.
 std::string printable(std::string_view text);

@@ -15,7 +15,7 @@ struct Row {
   std::vector<std::string_view> args;
   std::optional<Action> action;  // nullopt: a usage error
   Files files = {};
-  bool quiet = false;
+  unsigned quiet = 0;  // 1: a status line only, 2: nothing but errors
   std::string wav = {};
 };
 
@@ -37,6 +37,12 @@ TEST(CommandLine, ParsesEachForm) {
       {{"a.voc", "-q"}, Action::play, {"a.voc"}, true},
       {{"-Q", "a.voc"}, Action::play, {"a.voc"}, true},
       {{"--quiet", "a.voc", "b.voc", "c.voc"}, Action::play, {"a.voc", "b.voc", "c.voc"}, true},
+      // Twice quiet, or --really-quiet, prints nothing but errors; more stays at that.
+      {{"-qq", "a.voc"}, Action::play, {"a.voc"}, 2},
+      {{"-q", "a.voc", "-Q", "/Q"}, Action::play, {"a.voc"}, 2},
+      {{"-qqq", "a.voc"}, Action::play, {"a.voc"}, 2},
+      {{"--really-quiet", "a.voc", "/q"}, Action::play, {"a.voc"}, 2},
+      {{"--really", "a.voc"}, Action::play, {"a.voc"}, 2},
       {{"-"}, Action::play, {"-"}},
       {{"--", "-q", "/Q"}, Action::play, {"-q", "/Q"}},
       {{"-q", "--", "-name.voc"}, Action::play, {"-name.voc"}, true},

@@ -1,7 +1,8 @@
 // vplay on a pseudo-terminal with SDL's disk audio driver: what it shows (the line on what is
-// played, the text, the marker, the progress line), a key press that stops it with nothing
-// left for the next program, every ending signal during playback and during --wav, a file-size
-// limit, a kill while a target is replaced, and suspending with Ctrl+Z.
+// played, the text, the marker, the progress line; quiet, the status line), the keys that
+// pause and seek, a key press that stops it with nothing left for the next program, every ending
+// signal during playback and during --wav, a file-size limit, a kill while a target
+// is replaced, and suspending with Ctrl+Z.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,27 +88,96 @@ TEST_F(TerminalPlayback, ShowsWhatIsPlayedTextMarkerAndProgress) {
   EXPECT_TRUE(restored(player.modes()));
 }
 
-TEST_F(TerminalPlayback, TheCommandDulmRunsPlaysQuietly) {
+TEST_F(TerminalPlayback, TheCommandDulmRunsShowsOneStatusLineAndReallyQuietNothing) {
   // dulm runs "vplay '<dir/name>' /Q" through /bin/sh on a terminal; a name may start with "-".
   const fs::path voc = dir_ / "-A B.VOC";
   fs::copy_file(SAMPLES_DIR "/TONE8.VOC", voc);
-  Process player(dir_, {"/bin/sh", "-c", std::string(VPLAY_PATH) + " '" + voc.string() + "' /Q"},
-                 on_terminal());
-  const Outcome outcome = player.wait();
+  const std::string quoted = "'" + voc.string() + "'";
+  const std::string keys = "  Space:pause <-/->:seek other:stop\x1b[K";
+  Process quiet(dir_, {"/bin/sh", "-c", std::string(VPLAY_PATH) + " " + quoted + " /Q"},
+                on_terminal());
+  Outcome outcome = quiet.wait();
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_TRUE(restored(quiet.modes()));
+  // Nothing but the one line, redrawn in place, fitting 80 columns, left on the screen whole.
+  const std::string& screen = outcome.out;
+  ASSERT_TRUE(screen.starts_with("\r-A B.VOC  0:00.")) << screen;
+  EXPECT_TRUE(screen.ends_with("\r-A B.VOC  0:01.5 / 0:01.5 [" + std::string(16, '#') + "]" + keys +
+                               "\r\n"))
+      << screen;
+  for (std::size_t at = 0; at < screen.size() - 2;) {
+    const std::size_t next = std::min(screen.find('\r', at + 1), screen.size() - 2);
+    const std::string line = screen.substr(at, next - at);
+    EXPECT_TRUE(line.starts_with("\r-A B.VOC  ") && line.ends_with(keys)) << line;
+    EXPECT_LE(line.size() - 1 - std::string_view("\x1b[K").size(), 79u) << line;
+    at = next;
+  }
+
+  Process really_quiet(dir_, {"/bin/sh", "-c", std::string(VPLAY_PATH) + " -qq " + quoted},
+                       on_terminal());
+  outcome = really_quiet.wait();
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(restored(player.modes()));
 }
 
-TEST_F(TerminalPlayback, ArrowKeyStopsWithNothingLeftQueued) {
+TEST_F(TerminalPlayback, UpArrowStopsWithNothingLeftQueued) {
   auto player = start_long();
   const auto pressed = std::chrono::steady_clock::now();
-  player->type("\x1b[D");
+  player->type("\x1b[A");
   const Outcome outcome = player->wait(5s);
   EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(player->queued_input(), 0);
   EXPECT_TRUE(restored(player->modes()));
+}
+
+// The elapsed time on the latest status line of the long file, in seconds; -1 before one.
+double latest_elapsed(const std::string& screen) {
+  const std::size_t at = screen.rfind("\rlong.voc  ");
+  int minutes = 0;
+  double seconds = 0;
+  if (at == std::string::npos ||
+      std::sscanf(screen.c_str() + at, "\rlong.voc  %d:%lf", &minutes, &seconds) != 2) {
+    return -1;
+  }
+  return minutes * 60 + seconds;
+}
+
+TEST_F(TerminalPlayback, SpacePausesAndArrowsSeekWithinTheFile) {
+  ProcessSetup setup = on_terminal();
+  Process player(dir_, {VPLAY_PATH, "-q", long_.string()}, setup);
+  const auto latest_line = [&] { return player.screen().substr(player.screen().rfind('\r')); };
+  ASSERT_TRUE(wait_for([&] { return latest_elapsed(player.screen()) >= 0; })) << player.screen();
+  ASSERT_TRUE(wait_for([&] { return in_key_mode(player.modes()); }));
+  player.type(" ");
+  EXPECT_TRUE(wait_for([&] { return latest_line().find("PAUSED") != std::string::npos; }))
+      << player.screen();
+  // Paused, the device runs on with silence (5000 Hz, 16-bit mono) while the clock stands.
+  const std::string paused = latest_line();
+  const auto disk_bytes = [&] {
+    std::error_code error;
+    const auto size = fs::file_size(dir_ / "disk.raw", error);
+    return error ? 0 : size;
+  };
+  const auto paused_at = disk_bytes();
+  EXPECT_TRUE(wait_for([&] { return disk_bytes() > paused_at + 5000; }));
+  EXPECT_EQ(latest_line(), paused);
+  player.type(" ");
+  EXPECT_TRUE(wait_for([&] { return latest_line().find("Space:pause") != std::string::npos; }))
+      << player.screen();
+  player.type("\x1b[C");
+  EXPECT_TRUE(wait_for([&] { return latest_elapsed(player.screen()) >= 5; })) << player.screen();
+  player.type("\x1b[D");
+  EXPECT_TRUE(wait_for([&] { return latest_elapsed(player.screen()) < 5; })) << player.screen();
+  // Back past the start stays at the start; forth past the end ends the file.
+  player.type("\x1b[D\x1b[D");
+  player.type("\x1b[C\x1b[C\x1b[C");
+  const Outcome outcome = player.wait(5s);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_TRUE(outcome.out.ends_with("0:10.0 / 0:10.0 [" + std::string(16, '#') +
+                                    "]  Space:pause <-/->:seek other:stop\x1b[K\r\n"))
+      << outcome.out;
+  EXPECT_TRUE(restored(player.modes()));
 }
 
 TEST_F(TerminalPlayback, AVeryLowRateIsQueuedAFewFramesAtATime) {

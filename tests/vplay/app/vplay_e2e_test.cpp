@@ -1,5 +1,6 @@
 // The real vplay program: WAV output against ffmpeg's decoding, exit statuses and messages,
-// playback through SDL's disk audio driver, several files in one run, and the listing.
+// playback through SDL's disk audio driver, several files joined on one device, and the
+// listing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,10 +169,21 @@ TEST_F(VplayProgram, SeveralFilesPlayInTurnAndTheFirstFailureDecides) {
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.err, "vplay: " + bad.string() + ": not a voice file\nvplay: " +
                              (dir_ / "none.voc").string() + ": No such file or directory\n");
-  // The device opens for each file: the disk driver's file holds the last one.
+  // One device for all: the disk driver's file holds a, then b, with no gap between them.
   std::vector<std::int16_t> written = samples_of(read_file(dir_ / "disk.raw"));
-  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](std::int16_t s) { return s != 0; }),
-            400);
+  const auto first = std::find_if(written.begin(), written.end(), [](auto s) { return s != 0; });
+  ASSERT_NE(first, written.end());
+  std::vector<std::int16_t> joined = tone(800, 1);
+  const std::vector<std::int16_t> second = tone(400, 1);
+  joined.insert(joined.end(), second.begin(), second.end());
+  ASSERT_GE(written.end() - first, std::ptrdiff_t(joined.size()));
+  EXPECT_TRUE(std::equal(joined.begin(), joined.end(), first)) << "not a, then b at once";
+  EXPECT_TRUE(std::all_of(first + std::ptrdiff_t(joined.size()), written.end(),
+                          [](auto s) { return s == 0; }));
+  // A last file that cannot be played still lets the one before it play out.
+  ASSERT_EQ(run({a.string(), bad.string()}, disk_driver("played_out.raw")).exit_status, 2);
+  written = samples_of(read_file(dir_ / "played_out.raw"));
+  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](auto s) { return s != 0; }), 800);
   // Standard input as "-", streamed.
   ProcessSetup from_file;
   from_file.env = disk_driver();
@@ -179,6 +191,31 @@ TEST_F(VplayProgram, SeveralFilesPlayInTurnAndTheFirstFailureDecides) {
   outcome = Process(dir_, {VPLAY_PATH, "-"}, from_file).wait();
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.out, "-: 8000 Hz, mono, duration unknown\n");
+}
+
+TEST_F(VplayProgram, AChangeOfFormatBetweenFilesPlaysAsWithinOneFile) {
+  // A tone at 8 kHz, then a steady level at 16 kHz stereo: as two files and as one.
+  const Bytes tone_data = samples::encode(Codec::pcm_s16, tone(800, 1));
+  const Bytes level_data =
+      samples::encode(Codec::pcm_s16, std::vector<std::int16_t>(2 * 1600, 1000));
+  const fs::path a = save("a.voc", VocBuilder().sound_new(8000, 16, 1, 4, tone_data));
+  const fs::path b = save("b.voc", VocBuilder().sound_new(16000, 16, 2, 4, level_data));
+  const fs::path both = save(
+      "both.voc",
+      VocBuilder().sound_new(8000, 16, 1, 4, tone_data).sound_new(16000, 16, 2, 4, level_data));
+  ASSERT_EQ(run({a.string(), b.string()}, disk_driver("two.raw")).exit_status, 0);
+  ASSERT_EQ(run({both.string()}, disk_driver("one.raw")).exit_status, 0);
+  // What the device got, without the silence around it.
+  const auto sound = [&](const char* name) {
+    std::vector<std::int16_t> written = samples_of(read_file(dir_ / name));
+    const auto first = std::find_if(written.begin(), written.end(), [](auto s) { return s != 0; });
+    const auto last = std::find_if(written.rbegin(), written.rend(), [](auto s) { return s != 0; });
+    return first == written.end() ? std::vector<std::int16_t>{}
+                                  : std::vector<std::int16_t>(first, last.base());
+  };
+  const std::vector<std::int16_t> two = sound("two.raw");
+  EXPECT_EQ(two.size(), 800u + 800u);  // at the first file's 8 kHz, mono
+  EXPECT_TRUE(two == sound("one.raw"));
 }
 
 TEST_F(VplayProgram, InfoListsEveryBlockWithoutADevice) {

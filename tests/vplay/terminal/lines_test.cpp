@@ -1,4 +1,5 @@
-// The lines the player shows: what is played, progress, and file text made safe.
+// The lines the player shows: what is played, progress, the status line, and file text made
+// safe.
 #include <gtest/gtest.h>
 
 #include "terminal/lines.h"
@@ -69,6 +70,64 @@ TEST(Lines, C1ControlsAreControlsButUtf8TextIsNot) {
   for (const Case& c : cases) {
     EXPECT_EQ(terminal::printable(c.text), c.printable) << c.text;
     EXPECT_EQ(terminal::escaped(c.text), c.escaped) << c.text;
+  }
+}
+
+// Columns as a terminal shows them: one per character, two for the wide ones used here.
+std::size_t shown_columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    columns += (byte & 0xC0) == 0x80 ? 0 : byte == 0xE6 ? 2 : 1;
+  }
+  return columns;
+}
+
+TEST(Lines, StatusLineFitsItsWidthWithTheNameCutSafely) {
+  constexpr std::size_t kWidth = 79;
+  const std::string keys = "  Space:pause <-/->:seek other:stop";
+  std::string wide;
+  std::string accented;
+  for (int i = 0; i < 20; ++i) {
+    wide += "\xe6\x97\xa5";  // U+65E5, two columns
+    accented += "\xc3\xa9";
+  }
+  struct Case {
+    const char* what;
+    terminal::Status status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the bar takes the room a short name leaves",
+       {"A.VOC", 1, 2},
+       "A.VOC  0:01.0 / 0:02.0 [##########         ]" + keys},
+      {"a long name is cut and marked",
+       {"a_rather_long_recording_name.voc", 2, 2},
+       "a_rather_long_r~  0:02.0 / 0:02.0 [########]" + keys},
+      {"file text cannot drive the terminal",
+       {"a\x1b[2J\nb\t.voc", 0, 2},
+       "a?[2J?b?.voc  0:00.0 / 0:02.0 [" + std::string(12, ' ') + "]" + keys},
+      {"cut between characters, never inside one",
+       {accented, 0, 2},
+       std::string(accented, 0, 30) + "~  0:00.0 / 0:02.0 [        ]" + keys},
+      {"wide characters count as two columns",
+       {wide, 0, 2},
+       std::string(wide, 0, 21) + "~  0:00.0 / 0:02.0 [         ]" + keys},
+      {"paused",
+       {"A.VOC", 1, 2, false, true},
+       "A.VOC  0:01.0 / 0:02.0 [###########" + std::string(10, ' ') +
+           "]  PAUSED  Space:resume other:stop"},
+      {"endless: no bar", {"A.VOC", 3, 0, true}, "A.VOC  0:03.0 (endless)" + keys},
+      {"unknown length: no bar", {"-", 3, 0}, "-  0:03.0" + keys},
+      {"no keys to read: none shown",
+       {"A.VOC", 1, 2, false, false, false},
+       "A.VOC  0:01.0 / 0:02.0 [" + std::string(27, '#') + std::string(27, ' ') + "]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = terminal::status_line(c.status, kWidth);
+    EXPECT_EQ(line, c.line);
+    EXPECT_LE(shown_columns(line), kWidth);
   }
 }
 
