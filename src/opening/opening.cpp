@@ -6,10 +6,10 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "desktop/desktop.h"
 #include "keys/keys.h"
 #include "mouse/mouse.h"
 #include "pages/pages.h"
-#include "platform/desktop.h"
 #include "platform/dos.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The classic graphics calls (registerbgidriver … outtextxy) over the in-memory framebuffer.
 #pragma once
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 // Result codes, as graphresult() reports them.
 enum graphics_errors {

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "desktop/start.h"
 #include "driver/driver.h"
 #include "opening/opening.h"
 #include "platform/graphics.h"
-#include "platform/opening/opening.h"
 #include "program_state.h"
 #include "screen/screen.h"
 #include "selection/selection.h"

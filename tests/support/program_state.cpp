@@ -6,9 +6,9 @@
 #include <random>
 
 #include "catalogue/catalogue.h"
+#include "desktop/start.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
-#include "platform/opening/opening.h"
 #include "selection/selection.h"
 
 namespace dulm_test {

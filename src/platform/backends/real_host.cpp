@@ -1,7 +1,7 @@
 // The one place where the real back-ends are wired to the seams; a program linking this file
 // runs on them unless a test installs others.
+#include "desktop/start.h"
 #include "platform/backends/backends.h"
-#include "platform/opening/opening.h"
 #include "platform/text/screen_console.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // Flood fill and rectangle outlines on the framebuffer, as tables of cases.
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The folder prompt: line editing, Tab completion of folder names, and the prompt's loop on the
 // text screen.
-#include "platform/chooser/folder_prompt.h"
+#include "desktop/folder_prompt.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/desktop.h"
+#include "desktop/desktop.h"
+#include "desktop/start.h"
 #include "platform/graphics.h"
-#include "platform/opening/opening.h"
 #include "platform/session/quit.h"
 #include "platform/session/window_mode.h"
 #include "platform/text/text_view.h"

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/desktop.h"
+#include "desktop/desktop.h"
+#include "desktop/start.h"
 #include "platform/dos.h"
 #include "platform/dos/directory_entry.h"
-#include "platform/opening/opening.h"
 
 namespace platform::opening {
 namespace {

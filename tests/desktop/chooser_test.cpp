@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/chooser/chooser.h"
-#include "platform/chooser/folder_prompt.h"
-#include "platform/desktop.h"
+#include "desktop/chooser.h"
+#include "desktop/desktop.h"
+#include "desktop/folder_prompt.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "platform/session/window_mode.h"

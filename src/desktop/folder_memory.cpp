@@ -8,9 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/desktop.h"
+#include "desktop/desktop.h"
+#include "desktop/start.h"
 #include "platform/files/data_files.h"
-#include "platform/opening/opening.h"
 
 namespace platform::opening {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/desktop.h"
+#include "desktop/desktop.h"
+#include "desktop/start.h"
 #include "platform/fakes/fakes.h"
-#include "platform/opening/opening.h"
 #include "test_files.h"
 
 namespace {

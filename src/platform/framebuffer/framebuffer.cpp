@@ -1,5 +1,5 @@
 // The palette and the primitives drawn on the framebuffer: lines, rectangle outlines, flood fill.
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 #include <algorithm>
 #include <cstdlib>

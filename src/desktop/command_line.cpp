@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "desktop/start.h"
 #include "platform/files/data_files.h"
-#include "platform/opening/opening.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The folder chooser: the desktop's own where one is installed, in a fixed order, else the
 // prompt on the text screen.
-#include "platform/chooser/chooser.h"
+#include "desktop/chooser.h"
 
-#include "platform/chooser/folder_prompt.h"
-#include "platform/desktop.h"
-#include "platform/opening/opening.h"
+#include "desktop/desktop.h"
+#include "desktop/folder_prompt.h"
+#include "desktop/start.h"
 
 namespace platform::chooser {
 namespace {
