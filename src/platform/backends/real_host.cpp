@@ -9,7 +9,7 @@ namespace {
 
 Host real_host() {
   static ScreenConsole console(terminal_console());
-  static opening::StateFileMemory memory(opening::state_directory());
+  static desktop::StateFileMemory memory(desktop::state_directory());
   return Host{.display = &sdl_display(),
               .pointer = &sdl_pointer(),
               .console = &console,
