@@ -5,6 +5,7 @@
 #include "desktop/desktop.h"
 #include "desktop/folder_prompt.h"
 #include "desktop/start.h"
+#include "platform/session/host.h"
 
 namespace desktop {
 namespace {

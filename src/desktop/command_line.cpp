@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "desktop/desktop.h"
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "desktop/desktop.h"
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/fakes/fakes.h"
 #include "test_files.h"

@@ -1,6 +1,6 @@
 // The one place where the real back-ends are wired to the seams; a program linking this file
 // runs on them unless a test installs others.
-#include "desktop/start.h"
+#include "desktop/folder_memory.h"
 #include "platform/backends/backends.h"
 #include "platform/text/screen_console.h"
 
