@@ -27,14 +27,22 @@ case $arch in
 esac
 scripts/deps.sh cross "$triple"
 
-# Unit tests that qemu-user cannot run, with the reason (ctest names; a trailing * matches
-# every case of a suite).
-excluded=(
-  # qemu-user reports a target binary run through /bin/sh as "Exec format error" unless binfmt
-  # is registered, which would change the machine.
-  # posix_spawnp under qemu-user reports success even when the exec fails.
+# Unit tests that qemu-user cannot run, with the reason: "ARCH|all TEST" (ctest names; a
+# trailing * matches every case of a suite).
+excluded_everywhere=(
   # qemu-user cannot deliver the highest real-time signal.
+  "all FillInPlace.SignalsDuringTheCopyWaitUntilTheTargetIsWhole"
+  # qemu-i386 keeps the threads' TLS segments in one table shared by all of them and reloads %gs
+  # from it when a signal handler returns, so a thread that handled a signal takes another's
+  # identity: pthread_join then fails with EDEADLK ("Resource deadlock avoided"). The pty
+  # shell's SIGCHLD meets its reader thread so; tests/delivery/qemu_join_after_signal.c shows it
+  # alone (run below).
+  "i386 PtyShellTest.*"
 )
+excluded=()
+for entry in "${excluded_everywhere[@]}"; do
+  case ${entry%% *} in all | "$arch") excluded+=("${entry#* }") ;; esac
+done
 
 dir=$source/build-cross/$arch
 state=$dir/apt
@@ -101,10 +109,14 @@ BUILD_JOBS=$jobs scripts/build.sh "$dir/build" -DCMAKE_TOOLCHAIN_FILE="$toolchai
   -DBUILD_TESTING=ON -DDULM_BENCHMARKS=OFF
 
 echo "-- unit tests under $qemu"
-exclude=$(printf '%s\n' "${excluded[@]}" | grep -v '^#' | sed 's/\*$/.*/; s/^/^/; s/$/$/' | paste -sd '|')
+exclude=$(printf '%s\n' "${excluded[@]}" | sed 's/\./\\./g; s/\*$/.*/; s/^/^/; s/$/$/' | paste -sd '|')
 ctest --test-dir "$dir/build" -L unit -j "$jobs" --timeout 300 --output-on-failure \
-  ${exclude:+-E "$exclude"} | tail -n 4
-echo "excluded: ${#excluded[@]} tests qemu-user cannot run"
+  ${exclude:+-E "$exclude"} | grep -v '^ *Start \|Passed' | grep -v '^$'
+echo "excluded as qemu-user cannot run them: ${excluded[*]}"
+echo "-- the same pthread_join after a signal handler, alone, under $qemu"
+"$triple-gcc" --sysroot="$sysroot" -O2 -pthread tests/delivery/qemu_join_after_signal.c \
+  -o "$dir/join_after_signal"
+"$qemu" -L "$sysroot" "$dir/join_after_signal" || true
 
 echo "-- vplay's output against the native build's"
 [ -x "$native/vplay" ] || BUILD_TARGETS="vplay samples" scripts/build.sh "$native"
