@@ -30,6 +30,11 @@ scripts/deps.sh cross "$triple"
 # Unit tests that qemu-user cannot run, with the reason: "ARCH|all TEST" (ctest names; a
 # trailing * matches every case of a suite).
 excluded_everywhere=(
+  # A target binary run through /bin/sh fails with "Exec format error" unless qemu is
+  # registered with binfmt, which would change the machine.
+  "all FontFiles.AnInstalledProgramPrefersTheCurrentFoldersFont"
+  # posix_spawnp under qemu-user reports success even when the exec fails.
+  "all DesktopProgramsTest.RunsTheArgumentsAsTheyAreAndReadsTheAnswer"
   # qemu-user cannot deliver the highest real-time signal.
   "all FillInPlace.SignalsDuringTheCopyWaitUntilTheTargetIsWhole"
   # qemu-i386 keeps the threads' TLS segments in one table shared by all of them and reloads %gs
