@@ -76,8 +76,8 @@ class FrameClock {
   }
 
   std::uint64_t target_rate_hz_;
-  std::uint32_t rate_hz_ = 0;  // of the current run; 0 before the first
-  Wide position_ = 0;          // in 2^-32 output frames
+  std::uint32_t rate_hz_ = 0;        // of the current run; 0 before the first
+  Wide position_ = 0;                // in 2^-32 output frames
   std::uint32_t run_remainder_ = 0;  // the current run's position past position_, times its rate
 };
 

@@ -75,9 +75,12 @@ TEST(Uint128, AgreesWithTheCompilersOwn) {
   // Values of every size: each half whole, small, or zero.
   auto half = [&] {
     switch (random() % 3) {
-      case 0: return random();
-      case 1: return random() % 65536;
-      default: return std::uint64_t{0};
+      case 0:
+        return random();
+      case 1:
+        return random() % 65536;
+      default:
+        return std::uint64_t{0};
     }
   };
   for (int i = 0; i < 100000; ++i) {
