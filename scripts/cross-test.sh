@@ -57,8 +57,7 @@ touch "$state/status"
 
 # The libraries of the package build, as the target's -dev packages.
 packages=(libc6-dev libstdc++-12-dev)
-while read -r name; do packages+=("$name"); done < <(
-  sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | grep -o '^ lib[a-z0-9.+-]*-dev' | tr -d ' ')
+while read -r name; do packages+=("$name"); done < <(scripts/deps.sh list | grep '^lib.*-dev$')
 
 apt_private() {
   apt-get -qq -o APT::Architecture="$arch" -o APT::Architectures::="$arch" \

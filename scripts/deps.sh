@@ -6,6 +6,7 @@
 #                                 package (lintian, validators, autopkgtest)
 #   scripts/deps.sh cross TRIPLE  the cross compiler for TRIPLE and qemu-user
 #   scripts/deps.sh [all]         the package's, plus every test, fuzzer, benchmark and cross test
+#   scripts/deps.sh list          prints the build-dependencies' names, one a line; installs nothing
 # As root it runs apt-get, otherwise through sudo; with neither it names the command to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 # debian/control's Build-Depends, one name a line; with "programs", those without a build
 # profile (the test libraries are <!nocheck>).
 build_depends() {
-  sed -n '/^Build-Depends:/,/^[^ ]/{/^Build-Depends:/d;/^[^ ]/d;p}' debian/control |
+  grep -v '^#' debian/control | sed -n '/^Build-Depends:/,/^[^ ]/{/^Build-Depends:/d;/^[^ ]/d;p}' |
     tr ',' '\n' | { if [ "$1" = programs ]; then grep -v '<\|debhelper'; else cat; fi; } |
     sed 's/[(<].*//; s/:native//; s/ //g; s/^debhelper-compat$/debhelper/' | grep .
 }
@@ -33,12 +34,16 @@ cross=(qemu-user g++-i686-linux-gnu g++-s390x-linux-gnu g++-aarch64-linux-gnu)
 mapfile -t programs < <(echo build-essential; build_depends programs)
 mapfile -t all_build_depends < <(build_depends package)
 case ${1:-all} in
+  list)
+    printf '%s\n' "${all_build_depends[@]}" | sort -u
+    exit 0
+    ;;
   programs) wanted=("${programs[@]}") ;;
   package) wanted=(build-essential "${all_build_depends[@]}" "${package[@]}") ;;
   cross) wanted=(qemu-user "g++-${2:?scripts/deps.sh cross TRIPLE}") ;;
   all) wanted=(build-essential "${all_build_depends[@]}" "${package[@]}" "${tests[@]}" "${cross[@]}") ;;
   *)
-    echo "usage: $0 [programs|package|cross TRIPLE|all]" >&2
+    echo "usage: $0 [programs|package|cross TRIPLE|all|list]" >&2
     exit 1
     ;;
 esac
