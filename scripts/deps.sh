@@ -3,7 +3,7 @@
 #   scripts/deps.sh programs      what building and running dulm and vplay needs: the package's
 #                                 build-dependencies (debian/control) but those only its tests use
 #   scripts/deps.sh package       every build-dependency, and the tools that build and check the
-#                                 package (lintian, validators, autopkgtest)
+#                                 package (lintian, validators, the autopkgtests' needs)
 #   scripts/deps.sh cross TRIPLE  the cross compiler for TRIPLE and qemu-user
 #   scripts/deps.sh [all]         the package's, plus every test, fuzzer, benchmark and cross test
 #   scripts/deps.sh list          prints the build-dependencies' names, one a line; installs nothing
@@ -19,7 +19,7 @@ build_depends() {
     sed 's/[(<].*//; s/:native//; s/ //g; s/^debhelper-compat$/debhelper/' | grep .
 }
 
-package=(dpkg-dev lintian autopkgtest desktop-file-utils appstream groff-base man-db xvfb xauth
+package=(dpkg-dev lintian desktop-file-utils appstream groff-base man-db xvfb xauth
   imagemagick)
 tests=(
   git

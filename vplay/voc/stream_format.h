@@ -52,7 +52,7 @@ class FrameClock {
     return saturated() ? UINT64_MAX : (position_ >> kFractionBits).low();
   }
   // True once the frames no longer fit their count.
-  bool saturated() const { return position_ >> kFractionBits >= Wide{UINT64_MAX}; }
+  bool saturated() const { return (position_ >> kFractionBits) >= Wide{UINT64_MAX}; }
 
  private:
   using Wide = Uint128;
