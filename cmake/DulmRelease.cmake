@@ -1,8 +1,8 @@
-# The release and the publisher, read from the files of debian/ that hold them once for the
-# package and every plain build alike:
-#   debian/changelog, its newest entry: DULM_RELEASE_VERSION (1.0.0), DULM_RELEASE_DATE
-#     (2026-12-23) and DULM_RELEASE_EPOCH (its seconds, what dated outputs are given as
-#     SOURCE_DATE_EPOCH, so a build of the same tree writes the same bytes on any day);
+# The release date and the publisher, read from the files of debian/ that hold them once for the
+# package and every plain build alike (the version is upstream's own, in project()):
+#   debian/changelog, its newest entry: DULM_RELEASE_DATE (2026-12-23) and DULM_RELEASE_EPOCH
+#     (its seconds, what dated outputs are given as SOURCE_DATE_EPOCH, so a build of the same
+#     tree writes the same bytes on any day);
 #   debian/control: DULM_HOMEPAGE and DULM_DEVELOPER (the maintainer's name);
 #   and from the homepage, DULM_SCREENSHOT_URL: where the site publishes docs/start-screen.png.
 set(debian_dir ${CMAKE_CURRENT_LIST_DIR}/../debian)
@@ -21,7 +21,6 @@ function(dulm_first_match file regex variable)
   set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-dulm_first_match(${debian_dir}/changelog "^dulm \\(([0-9]+(\\.[0-9]+)*)\\)" DULM_RELEASE_VERSION)
 dulm_first_match(${debian_dir}/changelog "^ -- .*>  (.+)$" changelog_date)
 foreach(pair "EPOCH;+%s" "DATE;+%F")
   list(GET pair 0 name)

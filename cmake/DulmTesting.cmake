@@ -10,7 +10,7 @@ set(DULM_UNIT_TEST_TIMEOUT_S 30)
 function(dulm_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Parameterised cases carry names of their own; NO_PRETTY_VALUES keeps CMake from appending
   # the parameter's printed bytes, which differ from build to build.

@@ -3,8 +3,9 @@
 # built fonts and samples, and the scan's hostile files), the unit tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the whole suite, end-to-end tests included, on the normal
 # build; then a normal user's build, install and uninstall without the tests, and the Debian
-# package built the source way (with its unit tests; lintian, validators, unpacked run) and built
-# once more to compare the bytes.
+# package built the source way (with its unit tests; lintian, validators, unpacked run, its
+# autopkgtests) and built once more to compare the bytes; last, cross builds for i386 and s390x
+# with their unit tests under qemu-user and vplay's output compared with the native build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -63,4 +64,10 @@ echo "== Debian package"
 deb=$(scripts/package.sh build-deb)
 echo "$deb"
 timeout 600 tests/delivery/check_package.sh "$deb" build
+timeout 300 tests/delivery/check_autopkgtest.sh "$deb"
 timeout 900 tests/delivery/check_reproducible.sh "$deb"
+
+echo "== cross builds under qemu-user (i386, s390x)"
+for arch in i386 s390x; do
+  timeout 1200 scripts/cross-test.sh "$arch" build
+done

@@ -1,13 +1,25 @@
 // The register block and int86: the mouse driver on interrupt 0x33 (functions 0, 1, 2, 3, 4, 7, 8).
 #pragma once
 
+#include <bit>
+
 struct WORDREGS {
   unsigned short ax, bx, cx, dx, si, di, cflag, flags;
 };
 
+// The byte registers as the old machine has them on every host: al is the low byte of ax, ah its
+// high byte, and so on. Each pair lies over its word in the host's byte order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+struct BYTEREGS {
+  unsigned char ah, al, bh, bl, ch, cl, dh, dl;
+};
+#else
 struct BYTEREGS {
   unsigned char al, ah, bl, bh, cl, ch, dl, dh;
 };
+#endif
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "the byte registers are laid out for little- and big-endian hosts");
 
 union REGS {
   WORDREGS x;

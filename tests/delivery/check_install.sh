@@ -50,7 +50,7 @@ outside=$(grep -v "^$prefix/" "$home/build/install_manifest.txt")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 for file in bin/dulm bin/vplay share/dulm/TRIP.CHR share/dulm/LITT.CHR share/dulm/NOTICE \
   share/dulm/TEXT8X16.HEX share/dulm/TEXT8X16.NOTICE share/dulm/samples/TONE8.VOC \
-  share/applications/dulm.desktop share/doc/dulm/copyright; do
+  share/applications/dulm.desktop share/doc/dulm/LICENSE share/doc/dulm/CHANGELOG.md; do
   [ -f "$prefix/$file" ] || fail "the install lacks $file"
 done
 for program in dulm vplay; do

@@ -39,7 +39,8 @@ for file in usr/bin/dulm usr/bin/vplay usr/share/dulm/TRIP.CHR usr/share/dulm/LI
   usr/share/man/man1/vplay.1.gz usr/share/applications/dulm.desktop \
   usr/share/applications/vplay.desktop usr/share/metainfo/org.example.dulm.metainfo.xml \
   usr/share/metainfo/org.example.dulm.vplay.metainfo.xml usr/share/icons/hicolor/scalable/apps/dulm.svg \
-  usr/share/doc/dulm/copyright usr/share/doc/dulm/changelog.gz $icons; do
+  usr/share/doc/dulm/copyright usr/share/doc/dulm/changelog.Debian.gz usr/share/doc/dulm/changelog.gz \
+  $icons; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
 
@@ -64,7 +65,7 @@ grep -qx 'MimeType=audio/x-voc;' "$root/usr/share/applications/vplay.desktop" ||
 grep -qx 'Exec=dulm --last %f' "$root/usr/share/applications/dulm.desktop" &&
   grep -qx 'MimeType=audio/x-voc;' "$root/usr/share/applications/dulm.desktop" ||
   fail "dulm's desktop entry does not open voice files and the folder listed last"
-zcat "$root/usr/share/doc/dulm/changelog.gz" >"$work/changelog"
+zcat "$root/usr/share/doc/dulm/changelog.Debian.gz" >"$work/changelog"
 release_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
 for metainfo in "$root"/usr/share/metainfo/*.xml; do
   appstreamcli validate --no-net --pedantic "$metainfo" || fail "metainfo $metainfo"

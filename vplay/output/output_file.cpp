@@ -18,6 +18,9 @@
 #include <span>
 #include <string_view>
 
+// Sizes and offsets of files over 2 GiB on 32-bit hosts too (the build sets _FILE_OFFSET_BITS).
+static_assert(sizeof(off_t) == 8, "off_t must be 64 bits: build with _FILE_OFFSET_BITS=64");
+
 namespace vplay::output {
 namespace {
 

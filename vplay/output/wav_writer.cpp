@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace vplay::output {
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "WAV data is written as in memory");
 
 constexpr std::size_t kHeaderBytes = 44;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
@@ -21,6 +20,18 @@ void put(std::string& out, std::uint32_t value, int bytes) {
 
 unsigned sample_bytes(SampleForm form) {
   return form == SampleForm::u8 ? 1 : 2;
+}
+
+// 16-bit samples in memory are WAV's already on a little-endian host; elsewhere each swaps its
+// bytes.
+constexpr bool kSamplesAsInMemory = std::endian::native == std::endian::little;
+
+void samples_to_little_endian(std::uint8_t* bytes, std::size_t count) {
+  if constexpr (!kSamplesAsInMemory) {
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+      std::swap(bytes[i], bytes[i + 1]);
+    }
+  }
 }
 
 }  // namespace
@@ -124,6 +135,9 @@ bool WavWriter::write_in_place(voc::Decoder& decoder, std::string& error, bool& 
   const std::size_t frames =
       form_ == SampleForm::u8 ? decoder.read_u8(space.data(), room)
                               : decoder.read(reinterpret_cast<std::int16_t*>(space.data()), room);
+  if (form_ == SampleForm::s16) {
+    samples_to_little_endian(space.data(), frames * frame_bytes());
+  }
   data_bytes_ += frames * frame_bytes();
   if (!converter_.pass_through(frames) || !sink_.commit(frames * frame_bytes())) {
     write_error_ = sink_.error();
@@ -181,21 +195,29 @@ bool WavWriter::write_samples(const std::int16_t* samples, std::size_t frames) {
   if (!take_data_bytes(bytes)) {
     return false;
   }
-  if (form_ == SampleForm::s16) {
+  if (form_ == SampleForm::s16 && kSamplesAsInMemory) {
     return write_bytes(reinterpret_cast<const std::uint8_t*>(samples),
                        static_cast<std::size_t>(bytes));
   }
-  // To 8-bit by the high byte: exact for samples that were 8-bit.
-  std::array<std::uint8_t, 4096> narrow;
-  for (std::size_t done = 0; done < bytes;) {
-    const std::size_t count = std::min<std::size_t>(narrow.size(), bytes - done);
-    for (std::size_t i = 0; i < count; ++i) {
-      narrow[i] = static_cast<std::uint8_t>((samples[done + i] >> 8) + 128);
+  // To 8-bit by the high byte (exact for samples that were 8-bit), or to little-endian 16-bit.
+  const std::size_t each = sample_bytes(form_);
+  const std::size_t count = static_cast<std::size_t>(bytes) / each;
+  std::array<std::uint8_t, 4096> converted;
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t step = std::min<std::size_t>(converted.size() / each, count - done);
+    for (std::size_t i = 0; i < step; ++i) {
+      const std::int16_t sample = samples[done + i];
+      if (form_ == SampleForm::u8) {
+        converted[i] = static_cast<std::uint8_t>((sample >> 8) + 128);
+      } else {
+        converted[2 * i] = static_cast<std::uint8_t>(sample);
+        converted[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8);
+      }
     }
-    if (!write_bytes(narrow.data(), count)) {
+    if (!write_bytes(converted.data(), step * each)) {
       return false;
     }
-    done += count;
+    done += step;
   }
   return true;
 }

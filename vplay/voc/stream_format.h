@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "voc/uint128.h"
+
 namespace vplay::voc {
 
 // The highest rate a block may have: the top of what a type 1 time constant gives.
@@ -47,23 +49,17 @@ class FrameClock {
   }
   // Whole output frames so far.
   std::uint64_t frames() const {
-    return saturated() ? UINT64_MAX : static_cast<std::uint64_t>(position_ >> kFractionBits);
+    return saturated() ? UINT64_MAX : (position_ >> kFractionBits).low();
   }
   // True once the frames no longer fit their count.
-  bool saturated() const { return position_ >> kFractionBits >= UINT64_MAX; }
+  bool saturated() const { return (position_ >> kFractionBits) >= Wide{UINT64_MAX}; }
 
  private:
-  __extension__ typedef unsigned __int128 Wide;
+  using Wide = Uint128;
   static constexpr int kFractionBits = 32;
 
-  static Wide add(Wide a, Wide b) {
-    Wide sum;
-    return __builtin_add_overflow(a, b, &sum) ? ~Wide{0} : sum;
-  }
-  static Wide multiply(Wide a, Wide b) {
-    Wide product;
-    return __builtin_mul_overflow(a, b, &product) ? ~Wide{0} : product;
-  }
+  static Wide add(Wide a, Wide b) { return a.saturating_add(b); }
+  static Wide multiply(Wide a, std::uint64_t b) { return a.saturating_multiply(b); }
 
   std::uint64_t advance_by(Wide frames, std::uint32_t rate_hz) {
     const std::uint64_t before = this->frames();
@@ -71,17 +67,18 @@ class FrameClock {
       rate_hz_ = rate_hz;
       run_remainder_ = 0;  // less than 2^-32 frame
     }
-    const Wide scaled =
-        add(run_remainder_, multiply(multiply(frames, target_rate_hz_), Wide{1} << kFractionBits));
-    position_ = add(position_, scaled / rate_hz);
-    run_remainder_ = scaled % rate_hz;
+    const Wide scaled = add(run_remainder_, multiply(multiply(frames, target_rate_hz_),
+                                                     std::uint64_t{1} << kFractionBits));
+    std::uint32_t remainder = 0;
+    position_ = add(position_, scaled.divide(rate_hz, remainder));
+    run_remainder_ = remainder;
     return this->frames() - before;
   }
 
   std::uint64_t target_rate_hz_;
-  std::uint32_t rate_hz_ = 0;  // of the current run; 0 before the first
-  Wide position_ = 0;          // in 2^-32 output frames
-  Wide run_remainder_ = 0;     // the current run's position past position_, times its rate
+  std::uint32_t rate_hz_ = 0;        // of the current run; 0 before the first
+  Wide position_ = 0;                // in 2^-32 output frames
+  std::uint32_t run_remainder_ = 0;  // the current run's position past position_, times its rate
 };
 
 }  // namespace vplay::voc

@@ -19,6 +19,11 @@
 #include "platform/session/host.h"
 #include "platform/session/quit.h"
 
+// readdir and stat fail with EOVERFLOW on 64-bit inode numbers and sizes unless these are 64 bits
+// (the build sets _FILE_OFFSET_BITS); ff_fsize is never filled, so its long stays as it was.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8,
+              "ino_t and off_t must be 64 bits: build with _FILE_OFFSET_BITS=64");
+
 namespace dos {
 
 const char* getenv(const char* name) {

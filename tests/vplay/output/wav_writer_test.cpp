@@ -5,7 +5,6 @@
 // into the sink's own buffer or handed to it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <tuple>
 
 #include "output/wav_writer.h"
@@ -46,7 +45,9 @@ TEST(WavWriter, WritesHeaderAndSamples) {
   EXPECT_EQ(u32_at(bytes, 28), 22050u * 4);
   EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
   EXPECT_EQ(u32_at(bytes, 40), 8u);
-  EXPECT_EQ(std::memcmp(&bytes[44], frames, 8), 0);
+  // Little-endian on every host.
+  const std::vector<std::uint8_t> data = {0x01, 0x00, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80};
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin() + 44));
 }
 
 TEST(WavWriter, ConvertsLaterFormatsToTheFirst) {
