@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/process_group.h"
+#include "platform/backends/children.h"
 #include "platform/session/quit.h"
 
 extern char** environ;
@@ -81,24 +79,6 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Asks the program to end (SIGTERM); one still there after 2 s (it ignores the request) is
-// killed, so a quit never waits on it for longer.
-void end_program(pid_t child) {
-  constexpr auto kGrace = std::chrono::seconds(2);
-  kill(child, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kGrace;
-  int status = 0;
-  while (!process_group::reaped(child, status)) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(child, SIGKILL);
-      wait_for(child);
-      return;
-    }
-    timespec pause{0, 10'000'000L};
-    nanosleep(&pause, nullptr);
-  }
-}
-
 class SpawnedPrograms : public DesktopPrograms {
  public:
   std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {
@@ -125,9 +105,11 @@ class SpawnedPrograms : public DesktopPrograms {
   // (false, should the quit not end it).
   static bool read_output(pid_t child, int output, std::string& text) {
     for (;;) {
-      const auto input = host().input->wait(-1, output);
+      const auto input = host().events->next(-1, output);
       if (asks_to_quit(input) || quit_pending()) {
-        end_program(child);
+        // A program that ignores the request is killed, so a quit never waits on it long.
+        int status = 0;
+        children::end(child, children::Reach::Child, SIGTERM, status);
         note_quit_request();
         honour_quit_request();
         return false;

@@ -221,11 +221,11 @@ SdlWindow& window() {
 Display& sdl_display() {
   return window();
 }
-PointingDevice& sdl_pointer() {
+WindowEvents& sdl_events() {
   return window();
 }
-WindowInput& sdl_input() {
-  return window();
+bool sdl_await_event(int timeout_ms) {
+  return window().await_event(timeout_ms);
 }
 
 }  // namespace platform
