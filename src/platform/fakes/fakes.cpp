@@ -212,6 +212,33 @@ std::optional<ProgramRun> FakePrograms::run(const std::vector<std::string>& argv
   return answer;
 }
 
+bool FakeCommandStream::read(std::string& bytes) {
+  if (output.empty() || hang_ups > 0) {
+    return false;
+  }
+  clock_.advance(read_time);
+  bytes = std::move(output.front());
+  output.pop_front();
+  return true;
+}
+
+void FakeCommandStream::write(std::string_view bytes) {
+  written += bytes;
+  pieces_left_at_writes.push_back(output.size());
+}
+
+std::optional<int> FakeCommandStream::ended() {
+  if (hang_ups > 0 || output.empty()) {
+    return end_status;
+  }
+  return std::nullopt;
+}
+
+int FakeCommandStream::hang_up() {
+  ++hang_ups;
+  return 1;  // the wait status of an end by SIGHUP
+}
+
 void FakeProcessEnd::exit(int status) {
   throw ProcessExit{status};
 }

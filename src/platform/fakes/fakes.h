@@ -159,6 +159,30 @@ class FakeShell : public Shell {
   std::string output;  // what the command writes on the console while it runs
 };
 
+// A command's terminal as a script: each read hands out the next piece of output and takes
+// read_time of the clock's virtual time (output pouring in). Once the pieces have run out the
+// command ends with end_status, or, without one, runs until it is hung up. What the session
+// writes is recorded, with how many pieces were still to come at each write.
+class FakeCommandStream : public CommandStream {
+ public:
+  explicit FakeCommandStream(FakeClock& clock) : clock_(clock) {}
+  bool read(std::string& bytes) override;
+  int ready_fd() override { return -1; }
+  void write(std::string_view bytes) override;
+  std::optional<int> ended() override;
+  int hang_up() override;
+
+  std::deque<std::string> output;
+  std::chrono::milliseconds read_time{0};
+  std::optional<int> end_status = 0;
+  std::string written;
+  std::vector<std::size_t> pieces_left_at_writes;
+  int hang_ups = 0;
+
+ private:
+  FakeClock& clock_;
+};
+
 class FakeProcessEnd : public ProcessEnd {
  public:
   [[noreturn]] void exit(int status) override;
