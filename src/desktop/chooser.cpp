@@ -5,8 +5,9 @@
 #include "desktop/desktop.h"
 #include "desktop/folder_prompt.h"
 #include "desktop/start.h"
+#include "platform/session/host.h"
 
-namespace platform::chooser {
+namespace desktop {
 namespace {
 
 constexpr char kTitle[] = "Open a folder of voice files";
@@ -19,22 +20,17 @@ constexpr int kCancelled = 1;
 std::vector<std::vector<std::string>> desktop_choosers(const std::string& start) {
   return {
       {"zenity", "--file-selection", "--directory", std::string("--title=") + kTitle,
-       "--filename=" + opening::voc_for_folder(start)},
+       "--filename=" + voc_for_folder(start)},
       {"kdialog", "--getexistingdirectory", start, "--title", kTitle},
   };
 }
 
-}  // namespace platform::chooser
-
-namespace desktop {
-
 std::optional<std::string> choose_folder(const char* directory) {
-  using namespace platform;
-  const std::string start = opening::absolute_folder_path(directory[0] == '\0' ? "." : directory);
-  DesktopPrograms* programs = host().programs;
-  for (const auto& argv : chooser::desktop_choosers(start)) {
-    const std::optional<ProgramRun> run = programs ? programs->run(argv) : std::nullopt;
-    if (!run || (run->status != 0 && run->status != chooser::kCancelled)) {
+  const std::string start = absolute_folder_path(directory[0] == '\0' ? "." : directory);
+  platform::DesktopPrograms* programs = platform::host().programs;
+  for (const auto& argv : desktop_choosers(start)) {
+    const std::optional<platform::ProgramRun> run = programs ? programs->run(argv) : std::nullopt;
+    if (!run || (run->status != 0 && run->status != kCancelled)) {
       continue;
     }
     std::string chosen = run->output;
@@ -44,9 +40,9 @@ std::optional<std::string> choose_folder(const char* directory) {
     if (run->status != 0 || check_path(chosen).kind != Path_Kind::Folder) {
       return std::nullopt;
     }
-    return opening::absolute_folder_path(chosen);
+    return absolute_folder_path(chosen);
   }
-  return chooser::prompt_for_folder(opening::voc_for_folder(start));
+  return prompt_for_folder(voc_for_folder(start));
 }
 
 }  // namespace desktop

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace platform::chooser {
+namespace desktop {
 
 // zenity, then kdialog, each opening at `start` (an absolute folder).
 std::vector<std::vector<std::string>> desktop_choosers(const std::string& start);
 
-}  // namespace platform::chooser
+}  // namespace desktop

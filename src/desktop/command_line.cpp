@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
 
@@ -58,10 +59,10 @@ void start_with(const std::optional<std::string>& path, bool last) {
   }
   std::optional<std::string> remembered;
   if (last && !path) {
-    remembered = platform::opening::StateFileMemory(platform::opening::state_directory()).recall();
+    remembered = desktop::StateFileMemory(desktop::state_directory()).recall();
   }
-  const auto plan = platform::opening::plan_start(path, last, remembered,
-                                                  platform::files::data_file_paths("samples"));
+  const auto plan =
+      desktop::plan_start(path, last, remembered, platform::files::data_file_paths("samples"));
   if (!plan.error.empty()) {
     std::fprintf(stderr, "dulm: %s\n", plan.error.c_str());
     std::exit(1);
@@ -69,7 +70,7 @@ void start_with(const std::optional<std::string>& path, bool last) {
   if (plan.voc) {
     setenv("VOC", plan.voc->c_str(), 1);
   }
-  platform::opening::set_start_file(plan.play_at_start);
+  desktop::set_start_file(plan.play_at_start);
 }
 
 void read_command_line(int argc, char** argv, char** /*envp*/) {

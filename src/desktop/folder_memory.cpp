@@ -9,10 +9,11 @@
 #include <system_error>
 
 #include "desktop/desktop.h"
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
 
-namespace platform::opening {
+namespace desktop {
 namespace {
 
 constexpr char kStateFile[] = "last-folder";
@@ -56,7 +57,7 @@ std::optional<std::string> StateFileMemory::recall() {
   if (directory_.empty()) {
     return std::nullopt;
   }
-  const auto bytes = files::read_small_file(directory_ / kStateFile, kMaxStateBytes);
+  const auto bytes = platform::files::read_small_file(directory_ / kStateFile, kMaxStateBytes);
   if (!bytes || bytes->empty()) {
     return std::nullopt;
   }
@@ -85,15 +86,11 @@ void StateFileMemory::remember(const std::string& folder) {
   }
 }
 
-}  // namespace platform::opening
-
-namespace desktop {
-
 void remember_folder(const char* directory) {
   platform::FolderMemory* memory = platform::host().memory;
   const std::string folder = directory[0] == '\0' ? "." : directory;
   if (memory != nullptr && check_path(folder).kind == Path_Kind::Folder) {
-    memory->remember(platform::opening::absolute_folder_path(folder));
+    memory->remember(absolute_folder_path(folder));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/dos.h"
 #include "platform/dos/directory_entry.h"
 
-namespace platform::opening {
+namespace desktop {
 namespace {
 
 std::string& start_file_name() {
@@ -31,7 +31,7 @@ std::string unreadable_folder_reason(const std::string& path) {
 }
 
 bool still_a_folder(const std::string& path) {
-  return desktop::check_path(path).kind == desktop::Path_Kind::Folder;
+  return check_path(path).kind == Path_Kind::Folder;
 }
 
 }  // namespace
@@ -47,16 +47,16 @@ StartPlan plan_start(const std::optional<std::string>& path, bool last,
                      const std::optional<std::string>& remembered,
                      const std::vector<std::filesystem::path>& sample_folders) {
   if (path) {
-    const desktop::Path_Check check = desktop::check_path(*path);
+    const Path_Check check = check_path(*path);
     switch (check.kind) {
-      case desktop::Path_Kind::Folder:
+      case Path_Kind::Folder:
         return {voc_for_folder(*path), {}, {}};
-      case desktop::Path_Kind::Voice_File: {
+      case Path_Kind::Voice_File: {
         const std::size_t folder_length = dos::directory_part_length(path->c_str());
         const std::string folder = path->substr(0, folder_length);
         return {folder.empty() ? "./" : folder, path->substr(folder_length), {}};
       }
-      case desktop::Path_Kind::Neither:
+      case Path_Kind::Neither:
         return {std::nullopt, {}, *path + ": " + check.reason};
     }
   }
@@ -90,10 +90,6 @@ void set_start_file(std::string name) {
   start_file_name() = std::move(name);
 }
 
-}  // namespace platform::opening
-
-namespace desktop {
-
 Path_Check check_path(const std::string& path) {
   struct stat info;
   if (path.empty()) {
@@ -103,7 +99,7 @@ Path_Check check_path(const std::string& path) {
     return {Path_Kind::Neither, std::strerror(errno)};
   }
   if (S_ISDIR(info.st_mode)) {
-    std::string reason = platform::opening::unreadable_folder_reason(path);
+    std::string reason = unreadable_folder_reason(path);
     return {reason.empty() ? Path_Kind::Folder : Path_Kind::Neither, std::move(reason)};
   }
   const std::string_view name =
@@ -116,7 +112,7 @@ Path_Check check_path(const std::string& path) {
 }
 
 const std::string& start_file() {
-  return platform::opening::start_file_name();
+  return start_file_name();
 }
 
 }  // namespace desktop

@@ -1,5 +1,5 @@
 // Where dulm starts: the path on its command line, the remembered folder (--last) and the
-// bundled samples; and the file that remembers the folder last listed.
+// bundled samples.
 #pragma once
 
 #include <filesystem>
@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/session/host.h"
-
-namespace platform::opening {
+namespace desktop {
 
 // The VOC value that lists a folder: the folder with its final separator.
 std::string voc_for_folder(std::string folder);
@@ -30,24 +28,7 @@ StartPlan plan_start(const std::optional<std::string>& path, bool last,
 // The path made absolute and plain: no "." or ".." parts, no final separator but the root's.
 std::string absolute_folder_path(const std::string& path);
 
-// desktop::start_file's answer from now on.
+// start_file's answer from now on.
 void set_start_file(std::string name);
 
-// Where the folder memory lives: $XDG_STATE_HOME/dulm, or ~/.local/state/dulm when that
-// variable is unset, empty or relative; empty when neither can be had.
-std::filesystem::path state_directory();
-
-// The folder memory in a file, "last-folder" in `directory`: the folder's path and a line end.
-// It is replaced whole (a temporary file in the same folder, then renamed over it), so a reader
-// finds the old folder or the new one, never part of one.
-class StateFileMemory : public FolderMemory {
- public:
-  explicit StateFileMemory(std::filesystem::path directory) : directory_(std::move(directory)) {}
-  std::optional<std::string> recall() override;
-  void remember(const std::string& folder) override;
-
- private:
-  std::filesystem::path directory_;
-};
-
-}  // namespace platform::opening
+}  // namespace desktop

@@ -67,10 +67,6 @@ void outtextxy(int x, int y, const char* text);
 // Width in pixels of the text in the current text style.
 int textwidth(const char* text);
 
-// A window close or Ctrl+C while the program waits in graphics mode calls this handler
-// (which is expected to end the process, as Quit does).
-void set_shutdown_handler(void (*handler)());
-
 namespace platform {
 // The framebuffer behind the graphics calls, for the display and for tests.
 const Framebuffer& framebuffer();

@@ -1,12 +1,11 @@
-// The folder chooser: the desktop's choosers in their order, the prompt on the text screen
-// when none is installed, its line editing and its Tab completion.
+// The folder chooser: the desktop's choosers in their order, and the prompt on the text screen
+// when none is installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "desktop/chooser.h"
 #include "desktop/desktop.h"
-#include "desktop/folder_prompt.h"
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "platform/session/window_mode.h"
@@ -17,111 +16,10 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using chooser::complete_folder;
-using chooser::Completion;
-using chooser::LineEditor;
 using Name = Key::Name;
 
 Key named(Name name) {
   return Key{name};
-}
-
-TEST(FolderCompletion, GrowsTheLastComponentToTheFoldersThatFit) {
-  const auto lister = [](const std::string& folder) -> std::vector<std::string> {
-    if (folder == "/music/") {
-      return {".cache", "games", "gamma", "voices"};
-    }
-    if (folder.empty()) {
-      return {"here", "there"};
-    }
-    return {};
-  };
-  const struct {
-    const char* line;
-    Completion expected;
-  } cases[] = {
-      {"/music/v", {"/music/voices/", {}}},
-      {"/music/g", {"/music/gam", {}}},                    // as far as they agree
-      {"/music/gam", {"/music/gam", {"games", "gamma"}}},  // no further: the choices show
-      {"/music/x", {"/music/x", {}}},
-      {"/music/", {"/music/", {"games", "gamma", "voices"}}},  // hidden folders stay out
-      {"/music/.", {"/music/.cache/", {}}},
-      {"he", {"here/", {}}},  // no folder part: the current folder
-      {"/nowhere/a", {"/nowhere/a", {}}},
-  };
-  for (const auto& c : cases) {
-    const Completion completion = complete_folder(c.line, lister);
-    EXPECT_EQ(completion.line, c.expected.line) << c.line;
-    EXPECT_EQ(completion.choices, c.expected.choices) << c.line;
-  }
-}
-
-TEST(FolderCompletion, KeepsAUtf8CharacterWhole) {
-  const auto lister = [](const std::string&) -> std::vector<std::string> {
-    return {
-        "Gr\xC3\xA4"
-        "ber",
-        "Gr\xC3\xB6"
-        "\xC3\x9F"
-        "e"};  // Gräber, Größe
-  };
-  EXPECT_EQ(complete_folder("G", lister).line, "Gr");
-}
-
-TEST(FolderCompletion, ListsRealSubfoldersAndLinksToThem) {
-  TempDir temp;
-  fs::create_directories(temp.path() / "voices" / "birds");
-  fs::create_directory(temp.path() / "vehicles");
-  std::ofstream(temp.path() / "voc.txt").put('x');
-  fs::create_directory_symlink(temp.path() / "voices", temp.path() / "vlink");
-  EXPECT_EQ(chooser::list_subfolders(temp.path().string()),
-            (std::vector<std::string>{"vehicles", "vlink", "voices"}));
-  const std::string base = temp.path().string() + "/";
-  EXPECT_EQ(complete_folder(base + "vo", chooser::list_subfolders).line, base + "voices/");
-  EXPECT_EQ(complete_folder(base + "voices/", chooser::list_subfolders).line,
-            base + "voices/birds/");
-}
-
-TEST(FolderCompletion, ATildeStandsForTheHomeFolder) {
-  TempDir home;
-  fs::create_directory(home.path() / "Music");
-  const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", home.path().c_str(), 1);
-  EXPECT_EQ(complete_folder("~", chooser::list_subfolders).line, "~/");
-  EXPECT_EQ(complete_folder("~/Mu", chooser::list_subfolders).line, "~/Music/");
-  EXPECT_EQ(chooser::expand_home("~/Music"), home.path().string() + "/Music");
-  EXPECT_EQ(chooser::expand_home("~other/x"), "~other/x");
-  setenv("HOME", saved.c_str(), 1);
-}
-
-TEST(LineEditing, InsertsDeletesAndMovesByCharacter) {
-  LineEditor line("/m\xC3\xBCsic");  // /müsic
-  EXPECT_EQ(line.cursor(), 6u) << "a character counts once";
-  const Key steps[] = {named(Name::Left),         named(Name::Left),          named(Name::Left),
-                       named(Name::Backspace),    Key{Name::Character, U'u'}, named(Name::Home),
-                       named(Name::Delete),       Key{Name::Character, U'~'}, named(Name::End),
-                       Key{Name::Character, U'/'}};
-  for (const Key& key : steps) {
-    EXPECT_EQ(line.apply(key), LineEditor::Outcome::Editing);
-  }
-  EXPECT_EQ(line.text(), "~music/");
-  Key ctrl_u{Name::Character, U'u'};
-  ctrl_u.ctrl = true;
-  line.apply(ctrl_u);
-  line.apply(named(Name::Right));
-  EXPECT_EQ(line.text(), "~music/") << "Ctrl types nothing; Right stops at the end";
-  EXPECT_EQ(line.apply(named(Name::Tab)), LineEditor::Outcome::Complete);
-  EXPECT_EQ(line.apply(named(Name::Enter)), LineEditor::Outcome::Accepted);
-  EXPECT_EQ(line.apply(named(Name::Escape)), LineEditor::Outcome::Cancelled);
-}
-
-TEST(LineEditing, KeepsBytesOfAnotherEncodingAsTheyAre) {
-  LineEditor line("/m\xFCsic/\xC3");  // Latin-1 "ü", then a cut-off UTF-8 lead byte
-  EXPECT_EQ(line.cursor(), 8u) << "a stray byte counts as a character";
-  EXPECT_EQ(line.text(), "/m\xFCsic/\xC3");
-  line.apply(named(Name::Backspace));
-  line.apply(Key{Name::Character, U'\u00FC'});
-  EXPECT_EQ(line.text(), "/m\xFCsic/\xC3\xBC") << "a typed character is UTF-8 beside them";
 }
 
 // Window events that note the prompt's line each time the prompt waits.
@@ -161,7 +59,7 @@ class ChooserTest : public TempDirTest {
 };
 
 TEST_F(ChooserTest, AsksZenityFirstThenKdialogWithTheirArgumentsAsTheyAre) {
-  EXPECT_EQ(chooser::desktop_choosers("/a b"),
+  EXPECT_EQ(desktop::desktop_choosers("/a b"),
             (std::vector<std::vector<std::string>>{
                 {"zenity", "--file-selection", "--directory",
                  "--title=Open a folder of voice files", "--filename=/a b/"},

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "desktop/desktop.h"
+#include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/fakes/fakes.h"
 #include "test_files.h"
@@ -16,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using desktop::Path_Kind;
-using platform::opening::plan_start;
-using platform::opening::StartPlan;
+using desktop::plan_start;
+using desktop::StartPlan;
 
 void touch(const fs::path& path) {
   std::ofstream(path).put('x');
@@ -119,10 +120,10 @@ using StateFileTest = TempDirTest;
 
 TEST_F(StateFileTest, KeepsTheFolderAcrossRunsWhateverItsName) {
   const fs::path state = dir_ / "state" / "dulm";
-  EXPECT_FALSE(platform::opening::StateFileMemory(state).recall()) << "nothing remembered yet";
+  EXPECT_FALSE(desktop::StateFileMemory(state).recall()) << "nothing remembered yet";
   for (const std::string folder : {"/music/voices", "/odd\nname\n", "/"}) {
-    platform::opening::StateFileMemory(state).remember(folder);
-    EXPECT_EQ(platform::opening::StateFileMemory(state).recall(), folder);
+    desktop::StateFileMemory(state).remember(folder);
+    EXPECT_EQ(desktop::StateFileMemory(state).recall(), folder);
   }
   EXPECT_EQ(read_file(state / "last-folder"), "/\n");
 }
@@ -130,7 +131,7 @@ TEST_F(StateFileTest, KeepsTheFolderAcrossRunsWhateverItsName) {
 // A reader that opened the file before the write still reads the old folder whole: the new
 // one is a new file renamed over it, and no temporary file stays behind.
 TEST_F(StateFileTest, ReplacesTheFileWhole) {
-  platform::opening::StateFileMemory memory(dir_);
+  desktop::StateFileMemory memory(dir_);
   memory.remember("/a/long/folder/name/from/before");
   fs::create_hard_link(dir_ / "last-folder", dir_ / "reader");
   memory.remember("/new");
@@ -141,10 +142,10 @@ TEST_F(StateFileTest, ReplacesTheFileWhole) {
 
 TEST_F(StateFileTest, AStateFolderThatCannotBeWrittenIsNoError) {
   touch(dir_ / "file");
-  platform::opening::StateFileMemory memory(dir_ / "file" / "dulm");
+  desktop::StateFileMemory memory(dir_ / "file" / "dulm");
   memory.remember("/music");
   EXPECT_FALSE(memory.recall());
-  platform::opening::StateFileMemory nowhere{fs::path()};
+  desktop::StateFileMemory nowhere{fs::path()};
   nowhere.remember("/music");
   EXPECT_FALSE(nowhere.recall());
 }
@@ -153,7 +154,7 @@ TEST(StateDirectory, IsUnderXdgStateHomeElseTheHomeFolder) {
   const auto with = [](const char* state, const char* home) {
     state ? setenv("XDG_STATE_HOME", state, 1) : unsetenv("XDG_STATE_HOME");
     home ? setenv("HOME", home, 1) : unsetenv("HOME");
-    return platform::opening::state_directory();
+    return desktop::state_directory();
   };
   const std::optional<std::string> saved_state =
       std::getenv("XDG_STATE_HOME") ? std::optional<std::string>(std::getenv("XDG_STATE_HOME"))

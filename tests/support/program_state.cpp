@@ -26,7 +26,7 @@ void reset_program_state() {
   which_one = 0;
   std::memset(str, 0, sizeof str);
   name_shown = false;
-  platform::opening::set_start_file("");
+  desktop::set_start_file("");
 }
 
 void enter_graphics() {

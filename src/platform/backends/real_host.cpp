@@ -1,6 +1,6 @@
 // The one place where the real back-ends are wired to the seams; a program linking this file
 // runs on them unless a test installs others.
-#include "desktop/start.h"
+#include "desktop/folder_memory.h"
 #include "platform/backends/backends.h"
 #include "platform/text/screen_console.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 Host real_host() {
   static ScreenConsole console(terminal_console());
-  static opening::StateFileMemory memory(opening::state_directory());
+  static desktop::StateFileMemory memory(desktop::state_directory());
   return Host{.display = &sdl_display(),
               .events = &sdl_events(),
               .console = &console,

@@ -1,6 +1,6 @@
 // The SDL2 window's lifetime: choosing a video driver that shows something, the window's title
 // and cursor, and the picture shown at a whole-number scale (scaled down to fit in a window
-// smaller than it); the real Display, PointingDevice and WindowInput are this one window.
+// smaller than it); the real Display and WindowEvents are this one window.
 #include "platform/backends/sdl_window.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
-// The click a key stands for, and its delivery to the click dispatch.
-#include "keys/keys.h"
+// The click a key or an opening stands for, and its delivery to the click dispatch.
+#include "selection/key_clicks.h"
+
 #include "mouse/mouse.h"
 #include "screen/layout.h"
 #include "selection/selection.h"
@@ -23,20 +24,16 @@ static_assert(kFirstRowY + (kItemsPerColumn - 1) * kRowStep == kLastRowY, "a col
 
 }  // namespace
 
-std::optional<Click_Point> Click_For(const Key_Action& action) {
-  switch (action.kind) {
-    case Key_Action::Kind::Select:
-      if (action.item < 0 || action.item >= kMaxListedNames) {
-        return std::nullopt;
-      }
-      return Middle(Item_Box(action.item));
-    case Key_Action::Kind::Play:
-      return Middle(kPlayButton);
-    case Key_Action::Kind::Quit:
-      return Middle(kQuitButton);
-    default:
-      return std::nullopt;
-  }
+Click_Point Item_Click(int item) {
+  return Middle(Item_Box(item));
+}
+
+Click_Point Play_Click() {
+  return Middle(kPlayButton);
+}
+
+Click_Point Quit_Click() {
+  return Middle(kQuitButton);
 }
 
 std::int16_t Dispatch_Click_At(Click_Point point) {
