@@ -1,5 +1,5 @@
-// The SDL window on SDL's dummy video driver: which drivers count as a display, and how SDL
-// events become pointer states and quit requests.
+// The SDL window on SDL's dummy video driver: which drivers count as a display, how SDL events
+// become pointer states, keys and quit requests, and the real clock's wait on them.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -290,6 +290,23 @@ TEST_F(SdlWindowTest, WaitWakesWhenTheWatchedDescriptorBecomesReadable) {
 
 TEST_F(SdlWindowTest, WaitingWithNothingQueuedAnswersNothing) {
   EXPECT_FALSE(sdl_events().next(5, -1).has_value());
+}
+
+// The real clock's wait ends at the first event before its deadline and leaves the event for
+// the window's events to hand out; with nothing queued it lasts to the deadline.
+TEST_F(SdlWindowTest, TheClockWaitEndsAtAnEventAndLeavesItQueued) {
+  while (next().has_value()) {
+  }  // what the window's start queued
+  Clock& clock = real_clock();
+  const auto quiet_start = clock.now();
+  EXPECT_FALSE(clock.wait_until(quiet_start + std::chrono::milliseconds(20)));
+  EXPECT_GE(clock.now() - quiet_start, std::chrono::milliseconds(20));
+
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(clock.wait_until(clock.now() + std::chrono::seconds(30)));
+  const auto event = next();
+  ASSERT_TRUE(event.has_value()) << "the event stayed queued";
+  EXPECT_EQ(event->kind, InputEvent::Kind::QuitRequest);
 }
 
 TEST(SdlWindowStart, SdlFallingBackToAnInvisibleDriverOnItsOwnIsAFailedStart) {
