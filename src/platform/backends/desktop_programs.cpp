@@ -1,5 +1,5 @@
-// The desktop's programs (the folder choosers), started without a shell, their output read
-// while the window goes on answering, and a quit request honoured meanwhile.
+// The desktop's programs (the folder choosers), started without a shell, their output a pipe
+// for the core's wait on it (session/program_output.h), and their end on a quit request.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +12,7 @@
 
 #include "platform/backends/backends.h"
 #include "platform/backends/children.h"
-#include "platform/session/quit.h"
+#include "platform/session/program_output.h"
 
 extern char** environ;
 
@@ -79,6 +79,33 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The program's standard output, the read end of its pipe.
+class ProgramPipe : public ProgramOutput {
+ public:
+  ProgramPipe(pid_t child, int output) : child_(child), output_(output) {}
+
+  int ready_fd() override { return output_; }
+
+  bool read(std::string& text) override {
+    char buffer[4096];
+    const ssize_t got = ::read(output_, buffer, sizeof buffer);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+      return false;
+    }
+    text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    return true;
+  }
+
+  void end() override {
+    int status = 0;
+    children::end(child_, children::Reach::Child, SIGTERM, status);
+  }
+
+ private:
+  pid_t child_;
+  int output_;
+};
+
 class SpawnedPrograms : public DesktopPrograms {
  public:
   std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {
@@ -94,36 +121,11 @@ class SpawnedPrograms : public DesktopPrograms {
       return std::nullopt;  // not installed, or not startable: the same to the caller
     }
     ProgramRun run;
-    const bool ran_to_its_end = read_output(child, pipe_ends[0], run.output);
+    ProgramPipe output(child, pipe_ends[0]);
+    const bool ran_to_its_end = read_program_output(output, run.output);
     close(pipe_ends[0]);
     run.status = ran_to_its_end ? wait_for(child) : 128 + SIGTERM;
     return run;
-  }
-
- private:
-  // Until the program closes its output (true); a quit request ends the program and then dulm
-  // (false, should the quit not end it).
-  static bool read_output(pid_t child, int output, std::string& text) {
-    for (;;) {
-      const auto input = host().events->next(-1, output);
-      if (asks_to_quit(input) || quit_pending()) {
-        // A program that ignores the request is killed, so a quit never waits on it long.
-        int status = 0;
-        children::end(child, children::Reach::Child, SIGTERM, status);
-        note_quit_request();
-        honour_quit_request();
-        return false;
-      }
-      if (!input || input->kind != InputEvent::Kind::Readable) {
-        continue;
-      }
-      char buffer[4096];
-      const ssize_t got = read(output, buffer, sizeof buffer);
-      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-        return true;
-      }
-      text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
   }
 };
 

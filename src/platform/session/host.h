@@ -191,6 +191,19 @@ struct ProgramRun {
   std::string output;
 };
 
+// A desktop program's standard output while it runs (the back-end's pipe, or a script in tests),
+// for the core's wait on it (session/program_output.h).
+class ProgramOutput {
+ public:
+  virtual ~ProgramOutput() = default;
+  // Readable while output, or its end, waits to be read.
+  virtual int ready_fd() = 0;
+  // Appends what can be read now to `text`; false once the program has closed its output.
+  virtual bool read(std::string& text) = 0;
+  // Asks the program to end; one that ignores the request is killed after 2 s.
+  virtual void end() = 0;
+};
+
 // Programs of the desktop, run with their arguments as an argv (no shell) while the window
 // stays as it is; a quit request meanwhile ends the program and then the process.
 class DesktopPrograms {
