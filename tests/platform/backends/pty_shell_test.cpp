@@ -85,11 +85,12 @@ class CommandInput : public WindowEvents {
 };
 
 // Text mode as during a play: the window shows the text screen, graphics kept; the window's
-// input is a CommandInput.
+// events are a CommandInput, and time is real, as the command's is.
 class PtyShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fakes.use_events(input);
+    fakes.use_clock(real_clock());
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
