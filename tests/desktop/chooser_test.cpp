@@ -22,29 +22,26 @@ Key named(Name name) {
   return Key{name};
 }
 
-// A window input that notes the prompt's line each time the prompt waits.
-class LineWatcher : public WindowInput {
+// Window events that note the prompt's line each time the prompt waits.
+class LineWatcher : public fakes::WrappedEvents {
  public:
-  explicit LineWatcher(WindowInput& inner) : inner_(inner) {}
-  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+  using WrappedEvents::WrappedEvents;
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
     text_shown.push_back(text_screen_shown());
     lines.push_back(text_screen().row_text(2));
     messages.push_back(text_screen().row_text(4));
-    return inner_.wait(timeout_ms, readable_fd);
+    return inner_.next(timeout_ms, readable_fd);
   }
   std::vector<bool> text_shown;
   std::vector<std::string> lines;
   std::vector<std::string> messages;
-
- private:
-  WindowInput& inner_;
 };
 
 class ChooserTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    fakes.use_input(watcher);
+    fakes.use_events(watcher);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
@@ -57,7 +54,7 @@ class ChooserTest : public TempDirTest {
   std::optional<std::string> choose() { return desktop::choose_folder(start.c_str()); }
 
   fakes::FakeHost fakes;
-  LineWatcher watcher{fakes.input};
+  LineWatcher watcher{fakes.events};
   std::string start;
 };
 
@@ -110,9 +107,9 @@ TEST_F(ChooserTest, TakesTheNextChooserWhenOneIsMissingOrCannotShowItself) {
 }
 
 TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
-  fakes.input.type(U"vo");
-  fakes.input.push_key(named(Name::Tab));
-  fakes.input.push_key(named(Name::Enter));
+  fakes.events.type(U"vo");
+  fakes.events.queue_key(named(Name::Tab));
+  fakes.events.queue_key(named(Name::Enter));
   const int presents_before = fakes.display.presents;
   const unsigned returns_before = graphics_returns();
   setcolor(14);
@@ -132,22 +129,22 @@ TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
 }
 
 TEST_F(ChooserTest, EscapeCancelsThePrompt) {
-  fakes.input.type(U"voices");
-  fakes.input.push_key(named(Name::Escape));
+  fakes.events.type(U"voices");
+  fakes.events.queue_key(named(Name::Escape));
   EXPECT_EQ(choose(), std::nullopt);
 }
 
 TEST_F(ChooserTest, ThePromptSaysWhyAPathIsNoFolderAndGoesOn) {
-  fakes.input.type(U"nothing");
-  fakes.input.push_key(named(Name::Enter));
-  fakes.input.push_key(named(Name::Escape));
+  fakes.events.type(U"nothing");
+  fakes.events.queue_key(named(Name::Enter));
+  fakes.events.queue_key(named(Name::Escape));
   EXPECT_EQ(choose(), std::nullopt);
   ASSERT_GE(watcher.messages.size(), 2u);
   EXPECT_EQ(watcher.messages.back(), start + "/nothing: No such file or directory");
 }
 
 TEST_F(ChooserTest, AQuitRequestInThePromptEndsTheProgram) {
-  fakes.input.push_quit();
+  fakes.events.queue_quit();
   try {
     choose();
     ADD_FAILURE() << "the prompt went on";

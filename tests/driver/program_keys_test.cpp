@@ -54,19 +54,19 @@ class ProgramKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dulm_test::reset_program_state();
-    fakes.pointer.push(0, 320, 240);                 // main's status call after the start-up
+    fakes.events.push(0, 320, 240);                  // main's status call after the start-up
     fakes.programs.installed["zenity"] = {{1, ""}};  // Ctrl+O's chooser, cancelled
   }
   // Runs the program on the inputs, each arriving on its own, then Escape.
   std::optional<int> run(const std::vector<Input>& inputs) {
     for (const Input& input : inputs) {
       if (input.wheel_steps != 0) {
-        fakes.pointer.push_wheel(input.wheel_steps);
+        fakes.events.push_wheel(input.wheel_steps);
       } else {
-        fakes.pointer.push_key(input.key);
+        fakes.events.push_key(input.key);
       }
     }
-    fakes.pointer.push_key(named(Name::Escape));
+    fakes.events.push_key(named(Name::Escape));
     return dulm_test::exit_status_of([] { Run_Program(); });
   }
   std::vector<std::string> played() const {
@@ -99,7 +99,7 @@ TEST_P(ProgramKeysTableTest, PlaysWhatTheKeysChose) {
   const KeysCase& c = GetParam();
   EXPECT_EQ(run(c.inputs), 0);
   EXPECT_EQ(played(), c.played);
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>(static_cast<std::size_t>(c.flashes), kFlashMs));
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>(static_cast<std::size_t>(c.flashes), kFlashMs));
 }
 
 const Input kDown{named(Name::Down)}, kUp{named(Name::Up)}, kRight{named(Name::Right)},
@@ -171,31 +171,31 @@ TEST_F(ProgramKeysTest, OnePageHasThePlainTitle) {
 
 // Keys that arrived while the program was busy merge: the latest of them acts, alone.
 TEST_F(ProgramKeysTest, KeysThatPiledUpMergeIntoTheLatest) {
-  fakes.pointer.push_key(named(Name::Down));  // item 0, with a flash
+  fakes.events.push_key(named(Name::Down));  // item 0, with a flash
   for (int i = 0; i < 50; i++) {
-    fakes.pointer.queue_key(named(Name::Down));
+    fakes.events.queue_key(named(Name::Down));
   }
-  fakes.pointer.queue_key(named(Name::End));
-  fakes.pointer.pause();
+  fakes.events.queue_key(named(Name::End));
+  fakes.events.pause();
   EXPECT_EQ(run({kEnter}), 0);
   EXPECT_EQ(played(), std::vector<std::string>{"P095.VOC"});
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>(4, kFlashMs)) << "Down, End, Enter, Escape";
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>(4, kFlashMs)) << "Down, End, Enter, Escape";
 }
 
 // A click and a key that came together: the click acts first, the key at the next wait.
 TEST_F(ProgramKeysTest, AClickComesBeforeAKeyThatCameWithIt) {
-  fakes.pointer.queue(1, 55, 46 + 15);  // item 1's box
-  fakes.pointer.queue(0, 55, 46 + 15);
-  fakes.pointer.queue_key(named(Name::Down));
-  fakes.pointer.pause();
-  fakes.pointer.pause();  // nothing new at the wait after the click's dispatch
+  fakes.events.queue(1, 55, 46 + 15);  // item 1's box
+  fakes.events.queue(0, 55, 46 + 15);
+  fakes.events.queue_key(named(Name::Down));
+  fakes.events.pause();
+  fakes.events.pause();  // nothing new at the wait after the click's dispatch
   EXPECT_EQ(run({kEnter}), 0);
   EXPECT_EQ(played(), std::vector<std::string>{"P002.VOC"});
 }
 
 // What a drop opens is not the list's to decide: the list stays as it was.
 TEST_F(ProgramKeysTest, ADropLeavesTheListAsItWas) {
-  fakes.pointer.push_drop(dir.prefix());
+  fakes.events.push_drop(dir.prefix());
   EXPECT_EQ(run({kEnter}), 0);
   EXPECT_EQ(played(), std::vector<std::string>{"P000.VOC"});
 }

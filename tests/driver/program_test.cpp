@@ -22,7 +22,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     dulm_test::reset_program_state();
     // main's own status call after the start-up reads the pointer once.
-    fakes.pointer.push(0, 320, 240);
+    fakes.events.push(0, 320, 240);
   }
   std::optional<int> run() {
     return dulm_test::exit_status_of([] { Run_Program(); });
@@ -34,11 +34,11 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
-  fakes.pointer.click(kQuitX, kButtonY);
+  fakes.events.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>") << "nothing is written on this path";
   EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400});
   EXPECT_EQ(which_one, -1);
 }
 
@@ -46,20 +46,20 @@ TEST_F(ProgramTest, FirstClickOnQuitEndsWithZeroOnACleanTextScreen) {
 // large; a click on Quit made meanwhile waits in the queue until the first status call, main's
 // own, whose answer nothing reads. It still ends the program.
 TEST_F(ProgramTest, AClickQueuedBeforeTheFirstStatusCallActs) {
-  fakes.pointer.script.clear();
-  fakes.pointer.queue(1, kQuitX, kButtonY);
-  fakes.pointer.queue(0, kQuitX, kButtonY);
-  fakes.pointer.pause();
+  fakes.events.script.clear();
+  fakes.events.queue(1, kQuitX, kButtonY);
+  fakes.events.queue(0, kQuitX, kButtonY);
+  fakes.events.pause();
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(which_one, -1);
 }
 
 TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
-  fakes.pointer.click(300, 300);             // nothing
-  fakes.pointer.click(55, 46 + 15);          // selects item 1, B.VOC
-  fakes.pointer.click(kPlayX, kButtonY);     // plays it
-  fakes.pointer.click(kPlayX, kButtonY, 2);  // the right button plays again
-  fakes.pointer.click(kQuitX, kButtonY);
+  fakes.events.click(300, 300);             // nothing
+  fakes.events.click(55, 46 + 15);          // selects item 1, B.VOC
+  fakes.events.click(kPlayX, kButtonY);     // plays it
+  fakes.events.click(kPlayX, kButtonY, 2);  // the right button plays again
+  fakes.events.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(fakes.shell.calls.size(), 2u);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '" + dir.prefix() + "B.VOC' /Q");
@@ -71,18 +71,18 @@ TEST_F(ProgramTest, ClicksOtherThanQuitKeepTheLoopGoing) {
 // merge into the latest, so the program quits after one flash instead of a hundred.
 TEST_F(ProgramTest, ClicksThatPiledUpMergeIntoTheLatest) {
   for (int i = 0; i < 100; i++) {
-    fakes.pointer.queue(1, 55, 46);
-    fakes.pointer.queue(0, 55, 46);
+    fakes.events.queue(1, 55, 46);
+    fakes.events.queue(0, 55, 46);
   }
-  fakes.pointer.click(kQuitX, kButtonY);
+  fakes.events.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400});
   EXPECT_STREQ(str, "") << "the item was never dispatched";
 }
 
 TEST_F(ProgramTest, WindowCloseEndsLikeQuit) {
-  fakes.pointer.click(55, 46);
-  fakes.pointer.push_quit();
+  fakes.events.click(55, 46);
+  fakes.events.push_quit();
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.console.output, "<CLS>");
   EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
@@ -111,7 +111,7 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
 // is never shown before the screen is drawn.
 TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
   std::vector<std::string> calls;
-  fakes.pointer.observer = [&](const char* call) {
+  fakes.events.observer = [&](const char* call) {
     if (call == std::string("input") && !calls.empty() && calls.back() == "input") {
       return;  // one entry for a run of input calls
     }
@@ -121,7 +121,7 @@ TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
                     (num_recs == 3 ? "" : " before the catalogue") +
                     (drawn ? "" : " before the drawing"));
   };
-  fakes.pointer.click(kQuitX, kButtonY);
+  fakes.events.click(kQuitX, kButtonY);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"hide", "hide", "show",  // start-up
                                              "input", "hide"}))       // status calls
@@ -131,7 +131,7 @@ TEST_F(ProgramTest, StartUpOrderDrawsTheScreenBeforeTheMouseComesUp) {
 // Each driver call of the start-up once, in order, then the click wait's show, its status
 // calls and its hide; the first click on Quit ends the program without another call.
 TEST_F(ProgramTest, StartUpCallsTheDriverOnceEachBeforeTheFirstWait) {
-  fakes.pointer.click(kQuitX, kButtonY);
+  fakes.events.click(kQuitX, kButtonY);
   dulm_test::driver_calls().clear();
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(dulm_test::driver_functions(),
@@ -141,8 +141,8 @@ TEST_F(ProgramTest, StartUpCallsTheDriverOnceEachBeforeTheFirstWait) {
 }
 
 TEST_F(ProgramTest, StartUpLeavesThePointerReadyAtTheCentre) {
-  fakes.pointer.script.clear();
-  fakes.pointer.idle_answers = 1;  // main's status call finds nothing new
+  fakes.events.script.clear();
+  fakes.events.idle_answers = 1;  // main's status call finds nothing new
   EXPECT_EQ(run(), std::nullopt) << "waits for a click while the pointer is never used";
   EXPECT_NE(mouse_flag, 0);
   EXPECT_EQ(mouse_x, 320) << "the second reset puts the pointer back to its default place";

@@ -197,10 +197,10 @@ TEST_F(KeyClickTest, SelectionClicksTheItemsBox) {
   for (int item : {0, 1, 23, 24, 47, 95}) {
     const auto point = Click_For(Select(item));
     ASSERT_TRUE(point) << item;
-    fakes.clock.sleeps_ms.clear();
+    fakes.clock.delays_ms.clear();
     EXPECT_EQ(Dispatch_Click_At(*point), item);
     EXPECT_STREQ(str, hold[item]) << "the name field shows the name";
-    EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400}) << "one flash";
+    EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400}) << "one flash";
   }
 }
 

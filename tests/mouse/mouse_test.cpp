@@ -28,7 +28,7 @@ TEST_F(MouseTest, ResetReportsAnInstalledDriver) {
 TEST_F(MouseTest, StatusReportsButtonsAndPosition) {
   Mouse_Initialize();
   for (std::uint16_t buttons : {1, 2, 3, 4, 0}) {
-    fakes.pointer.push(buttons, 100 + buttons, 200);
+    fakes.events.push(buttons, 100 + buttons, 200);
     Mouse_Status();
     EXPECT_EQ(mouse_button, buttons);
     EXPECT_EQ(mouse_x, 100 + buttons);
@@ -38,7 +38,7 @@ TEST_F(MouseTest, StatusReportsButtonsAndPosition) {
 
 TEST_F(MouseTest, HideAfterStatusKeepsTheButtonWordAndTheState) {
   Mouse_Initialize();
-  fakes.pointer.push(2, 50, 60);
+  fakes.events.push(2, 50, 60);
   Mouse_Status();
   Mouse_Hide();
   Mouse_Show();
@@ -50,12 +50,12 @@ TEST_F(MouseTest, HideAfterStatusKeepsTheButtonWordAndTheState) {
 
 TEST_F(MouseTest, ShowNeverRaisesTheCounterAboveZero) {
   Mouse_Initialize();
-  EXPECT_FALSE(fakes.pointer.cursor_visible) << "a reset hides the pointer";
+  EXPECT_FALSE(fakes.events.cursor_visible) << "a reset hides the pointer";
   Mouse_Show();
   Mouse_Show();
-  EXPECT_TRUE(fakes.pointer.cursor_visible);
+  EXPECT_TRUE(fakes.events.cursor_visible);
   Mouse_Hide();
-  EXPECT_FALSE(fakes.pointer.cursor_visible);
+  EXPECT_FALSE(fakes.events.cursor_visible);
 }
 
 TEST_F(MouseTest, StartUpFindsTheDriver) {
@@ -68,7 +68,7 @@ TEST_F(MouseTest, StartUpFindsTheDriver) {
 }
 
 TEST_F(MouseTest, StartUpWithoutAMouseExplainsAndEndsWithOne) {
-  fakes.remove_pointer();
+  fakes.remove_mouse_driver();
   dulm_test::enter_graphics();
   auto status = dulm_test::exit_status_of([] { MouseStartUp(); });
   EXPECT_EQ(status, 1);
@@ -107,7 +107,7 @@ TEST_P(DriverOperationTest, CallsItsFunctionWithItsFieldsSet) {
   expected.ax = GetParam().function;
   expected.cx = GetParam().cx;
   expected.dx = GetParam().dx;
-  fakes.pointer.push(0, 10, 20);  // for the status call
+  fakes.events.push(0, 10, 20);  // for the status call
   dulm_test::driver_calls().clear();
 
   GetParam().operation();
@@ -178,7 +178,7 @@ class ClickWaitTest : public MouseTest, public ::testing::WithParamInterface<Wai
 TEST_P(ClickWaitTest, EndsOnlyOnExactlyLeftOrRight) {
   Mouse_Initialize();
   for (auto buttons : GetParam().states) {
-    fakes.pointer.push(buttons, 10, 20);
+    fakes.events.push(buttons, 10, 20);
   }
   bool returned = false;
   dulm_test::exit_status_of([&] {
@@ -187,14 +187,14 @@ TEST_P(ClickWaitTest, EndsOnlyOnExactlyLeftOrRight) {
   });
   if (GetParam().ends_with == 0) {
     EXPECT_FALSE(returned);
-    EXPECT_TRUE(fakes.pointer.cursor_visible) << "the pointer shows throughout the wait";
+    EXPECT_TRUE(fakes.events.cursor_visible) << "the pointer shows throughout the wait";
     return;
   }
   ASSERT_TRUE(returned);
   EXPECT_EQ(mouse_button, GetParam().ends_with);
   EXPECT_EQ(regs.x.bx, GetParam().ends_with);
-  EXPECT_FALSE(fakes.pointer.cursor_visible) << "hidden once the wait returns";
-  EXPECT_TRUE(fakes.pointer.script.empty()) << "ends at the first poll that qualifies";
+  EXPECT_FALSE(fakes.events.cursor_visible) << "hidden once the wait returns";
+  EXPECT_TRUE(fakes.events.script.empty()) << "ends at the first poll that qualifies";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClickWaitTest,
@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClickWaitTest,
 
 TEST_F(MouseTest, HeldButtonEndsTheNextWaitAtOnce) {
   Mouse_Initialize();
-  fakes.pointer.push(1, 50, 44);
+  fakes.events.push(1, 50, 44);
   MouseManager();
-  fakes.pointer.idle_answers = 1;
+  fakes.events.idle_answers = 1;
   MouseManager();  // the button is still down: the driver reports it at the first poll
   EXPECT_EQ(mouse_button, 1);
   EXPECT_EQ(mouse_x, 50);

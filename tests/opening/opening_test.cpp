@@ -37,10 +37,10 @@ class OpeningTest : public ::testing::Test {
   }
   std::optional<int> run() {
     // main's own status call after the start-up reads the pointer once.
-    fakes.pointer.script.push_front(std::nullopt);
-    fakes.pointer.script.push_front(
+    fakes.events.script.push_front(std::nullopt);
+    fakes.events.script.push_front(
         platform::InputEvent{platform::InputEvent::Kind::Pointer, {0, 320, 240}, {}});
-    fakes.pointer.click(kQuitX, kButtonY);
+    fakes.events.click(kQuitX, kButtonY);
     return dulm_test::exit_status_of([] { Run_Program(); });
   }
   std::string played(std::size_t call = 0) const {
@@ -62,7 +62,7 @@ TEST_F(OpeningTest, AStartFilePlaysAtOnceOnThePageThatHoldsIt) {
   ASSERT_EQ(fakes.shell.calls.size(), 1u);
   EXPECT_EQ(played(), "vplay '" + dir.prefix() + "P150.VOC' /Q");
   EXPECT_EQ(page_number, 2);
-  EXPECT_EQ(fakes.clock.sleeps_ms, (std::vector<int>{400, 400, 400}))
+  EXPECT_EQ(fakes.clock.delays_ms, (std::vector<int>{400, 400, 400}))
       << "its box, Play, then Quit flash";
   EXPECT_EQ(fakes.memory.remembered, std::vector<std::string>{without_final_slash(dir.prefix())});
 }
@@ -79,7 +79,7 @@ TEST_F(OpeningTest, AStartFileGoneBeforeTheListingPlaysNothing) {
   desktop::set_start_file("GONE.VOC");
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(fakes.shell.calls.empty());
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400}) << "only Quit flashed";
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400}) << "only Quit flashed";
 }
 
 TEST_F(OpeningTest, AFolderListsFromItsFirstPageAsAtStart) {
@@ -139,11 +139,11 @@ TEST_F(OpeningTest, TheChoosersFolderListsAndItsCancelChangesNothing) {
 // what they opened.
 TEST_F(OpeningTest, DropsAndCtrlOReachTheProgramFromTheWindow) {
   fakes.programs.installed["zenity"] = {{0, dir.path().string() + "\n"}};
-  fakes.pointer.push_drop(other.path().string());
+  fakes.events.push_drop(other.path().string());
   platform::Key ctrl_o{platform::Key::Name::Character, U'o'};
   ctrl_o.ctrl = true;
-  fakes.pointer.push_key(ctrl_o);
-  fakes.pointer.push_drop(other.prefix() + "OTHER.VOC");
+  fakes.events.push_key(ctrl_o);
+  fakes.events.push_drop(other.prefix() + "OTHER.VOC");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fakes.memory.remembered,
             (std::vector<std::string>{

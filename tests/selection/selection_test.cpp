@@ -1,6 +1,7 @@
 // The click dispatch: hit edges, flash, name field, Quit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ TEST_P(ItemHitTest, OnlyPressesStrictlyInsideABoxSelect) {
   int expected = GetParam().selects == -2 ? 7 : GetParam().selects;
   EXPECT_EQ(result, expected);
   EXPECT_EQ(which_one, expected);
-  EXPECT_EQ(fakes.clock.sleeps_ms.size(), GetParam().selects == -2 ? 0u : 1u);
+  EXPECT_EQ(fakes.clock.delays_ms.size(), GetParam().selects == -2 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SelectionTest, PressFlashesTheBoxAndShowsTheName) {
   click(55, 46 + 15 * 2);
   EXPECT_EQ(which_one, 2);
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400});
   EXPECT_EQ(framebuffer().at(55, 76), kYellow) << "yellow again after the flash";
   EXPECT_EQ(framebuffer().at(48, 73), kDarkGrey);
   EXPECT_STREQ(str, "N2.VOC");
@@ -60,7 +61,7 @@ TEST_F(SelectionTest, NoButtonWordMeansNoPress) {
   click(55, 46, 0);
   EXPECT_EQ(which_one, 0);
   EXPECT_STREQ(str, "");
-  EXPECT_TRUE(fakes.clock.sleeps_ms.empty());
+  EXPECT_TRUE(fakes.clock.delays_ms.empty());
 }
 
 TEST_F(SelectionTest, NewSelectionWipesTheOldName) {
@@ -179,7 +180,7 @@ TEST_F(SelectionTest, NameFieldRoomEndsAtTheInsidesRightEdge) {
 TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
   click(55, 46);
   EXPECT_EQ(click(470, 440), -1);
-  EXPECT_EQ(fakes.clock.sleeps_ms.size(), 2u);
+  EXPECT_EQ(fakes.clock.delays_ms.size(), 2u);
   EXPECT_TRUE(fakes.shell.calls.empty());
   EXPECT_TRUE(name_field_has_white()) << "the name stays shown until the end";
   EXPECT_EQ(framebuffer().at(468, 429), kDarkGrey) << "a flash leaves the button frame dark grey";
@@ -187,10 +188,12 @@ TEST_F(SelectionTest, QuitFlashesAndEndsTheLoop) {
 }
 
 // A clock that keeps the picture at each pause.
-class PictureAtEachPause : public platform::Clock {
+class PictureAtEachPause : public platform::fakes::FakeClock {
  public:
-  void sleep_ms(int milliseconds) override {
-    pauses.push_back({milliseconds, framebuffer().pixels()});
+  bool wait_until(platform::SteadyClock::time_point deadline) override {
+    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
+    pauses.push_back({static_cast<int>(length.count()), framebuffer().pixels()});
+    return FakeClock::wait_until(deadline);
   }
   struct Pause {
     int milliseconds;

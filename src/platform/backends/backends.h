@@ -7,12 +7,15 @@ namespace platform {
 
 // Each made on first use and kept to the end of the process.
 Display& sdl_display();               // sdl_window.cpp
-PointingDevice& sdl_pointer();        // sdl_window.cpp
-WindowInput& sdl_input();             // sdl_window.cpp
+WindowEvents& sdl_events();           // sdl_window.cpp
 Console& terminal_console();          // terminal_console.cpp
 ProcessEnd& real_process_end();       // terminal_console.cpp
 Clock& real_clock();                  // real_clock.cpp
 Shell& pty_shell();                   // pty_shell.cpp
 DesktopPrograms& desktop_programs();  // desktop_programs.cpp
+
+// The window's wait for the real clock: true when an event or a wake-up came within the time
+// (the event left queued).
+bool sdl_await_event(int timeout_ms);  // sdl_window.cpp
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The desktop's programs (the folder choosers), started without a shell, their output read
-// while the window goes on answering, and a quit request honoured meanwhile.
+// The desktop's programs (the folder choosers), started without a shell, their output a pipe
+// for the core's wait on it (session/program_output.h), and their end on a quit request.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/process_group.h"
-#include "platform/session/quit.h"
+#include "platform/backends/children.h"
+#include "platform/session/program_output.h"
 
 extern char** environ;
 
@@ -81,23 +79,32 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Asks the program to end (SIGTERM); one still there after 2 s (it ignores the request) is
-// killed, so a quit never waits on it for longer.
-void end_program(pid_t child) {
-  constexpr auto kGrace = std::chrono::seconds(2);
-  kill(child, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kGrace;
-  int status = 0;
-  while (!process_group::reaped(child, status)) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(child, SIGKILL);
-      wait_for(child);
-      return;
+// The program's standard output, the read end of its pipe.
+class ProgramPipe : public ProgramOutput {
+ public:
+  ProgramPipe(pid_t child, int output) : child_(child), output_(output) {}
+
+  int ready_fd() override { return output_; }
+
+  bool read(std::string& text) override {
+    char buffer[4096];
+    const ssize_t got = ::read(output_, buffer, sizeof buffer);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+      return false;
     }
-    timespec pause{0, 10'000'000L};
-    nanosleep(&pause, nullptr);
+    text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    return true;
   }
-}
+
+  void end() override {
+    int status = 0;
+    children::end(child_, children::Reach::Child, SIGTERM, status);
+  }
+
+ private:
+  pid_t child_;
+  int output_;
+};
 
 class SpawnedPrograms : public DesktopPrograms {
  public:
@@ -114,34 +121,11 @@ class SpawnedPrograms : public DesktopPrograms {
       return std::nullopt;  // not installed, or not startable: the same to the caller
     }
     ProgramRun run;
-    const bool ran_to_its_end = read_output(child, pipe_ends[0], run.output);
+    ProgramPipe output(child, pipe_ends[0]);
+    const bool ran_to_its_end = read_program_output(output, run.output);
     close(pipe_ends[0]);
     run.status = ran_to_its_end ? wait_for(child) : 128 + SIGTERM;
     return run;
-  }
-
- private:
-  // Until the program closes its output (true); a quit request ends the program and then dulm
-  // (false, should the quit not end it).
-  static bool read_output(pid_t child, int output, std::string& text) {
-    for (;;) {
-      const auto input = host().input->wait(-1, output);
-      if (asks_to_quit(input) || quit_pending()) {
-        end_program(child);
-        note_quit_request();
-        honour_quit_request();
-        return false;
-      }
-      if (!input || input->kind != InputEvent::Kind::Readable) {
-        continue;
-      }
-      char buffer[4096];
-      const ssize_t got = read(output, buffer, sizeof buffer);
-      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-        return true;
-      }
-      text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
   }
 };
 

@@ -1,6 +1,7 @@
-// /bin/sh on a pseudo-terminal wired to the text screen: the run that shows its output and
-// passes keys on, its end, and the hang-up on a quit request (starting it: pty_child.cpp;
-// reading its output: terminal_reader.cpp; ending its process group: process_group.cpp).
+// /bin/sh on a pseudo-terminal as a byte stream for the core's command session
+// (text/command_session.h): keys written without waiting, its end, and the hang-up (starting it:
+// pty_child.cpp; reading its output: terminal_reader.cpp; ending its process group:
+// children.cpp).
 #include "platform/backends/pty_shell.h"
 
 #include <fcntl.h>
@@ -8,28 +9,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/process_group.h"
+#include "platform/backends/children.h"
 #include "platform/backends/pty_child.h"
 #include "platform/backends/terminal_reader.h"
-#include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
-#include "platform/text/text_view.h"
+#include "platform/text/command_session.h"
 
 namespace platform {
 namespace {
-
-// Output is taken in by the screen in pieces of this size, the clock looked at between them,
-// so that a picture is drawn on time however much output waits.
-constexpr std::size_t kPieceBytes = 32768;
 
 class Descriptor {
  public:
@@ -104,109 +99,45 @@ class KeyWriter {
   std::string pending_;
 };
 
-// One command on its terminal, from its start to its end.
-class CommandRun {
+// One command on its terminal as a byte stream, from its start to its end.
+class PtyCommand : public CommandStream {
  public:
-  CommandRun(pid_t child, int master)
-      : child_(child), master_(master), reader_(master), keys_(master_), group_(child) {
-    text_screen().set_key_output([this](std::string_view bytes) { keys_.send(bytes); });
-  }
-  ~CommandRun() { text_screen().set_key_output(nullptr); }
-  CommandRun(const CommandRun&) = delete;
-  CommandRun& operator=(const CommandRun&) = delete;
+  PtyCommand(pid_t child, int master)
+      : child_(child), master_(master), reader_(master), keys_(master_), group_(child) {}
 
-  // Shows output and passes keys on until the command ends; its wait status. While output
-  // pours in, the window's input is looked at after every picture.
-  int run() {
-    for (;;) {
-      const bool more = show_output();
-      if (child_ended()) {
-        reader_.stop();
-        show_output();  // what it wrote just before its end
-        show_text_screen();
-        return status_;
-      }
-      if (quit_pending()) {
-        hang_up();
-        honour_quit_request();
-        return status_;
-      }
-      keys_.flush();
-      if (more) {
-        handle_waiting_input();
-      } else {
-        handle(wait_on_text_screen(reader_.at_end() ? -1 : reader_.ready_fd()));
-      }
-    }
+  bool read(std::string& bytes) override {
+    keys_.flush();
+    return reader_.take(bytes);
   }
 
- private:
-  // Takes in the output read so far, drawing the screen whenever a frame's time has passed;
-  // true when it drew with output still to come.
-  bool show_output() {
-    bool drew = false;
-    while (reader_.take(output_)) {
-      const std::string_view all = output_;
-      for (std::size_t at = 0; at < all.size(); at += kPieceBytes) {
-        text_screen().write(all.substr(at, kPieceBytes));
-        if (SteadyClock::now() - last_draw_ >= kTextFrameInterval) {
-          show_text_screen();
-          last_draw_ = SteadyClock::now();
-          drew = true;
-        }
-      }
-      if (drew) {
-        return true;
-      }
-    }
-    return false;
-  }
+  int ready_fd() override { return reader_.at_end() ? -1 : reader_.ready_fd(); }
 
-  void handle(const std::optional<InputEvent>& input) {
-    if (!input) {
-      return;
-    }
-    if (input->kind == InputEvent::Kind::Key) {
-      text_screen().send_key(input->key);
-    } else if (input->kind == InputEvent::Kind::QuitRequest) {
-      note_quit_request();
-    }
-  }
+  void write(std::string_view bytes) override { keys_.send(bytes); }
 
-  // The window's input that is there already, without waiting (a quit request answers every
-  // wait while it is pending: it ends the look).
-  void handle_waiting_input() {
-    while (!quit_pending()) {
-      const auto input = host().input->wait(0, -1);
-      if (!input) {
-        return;
-      }
-      handle(input);
+  // Once the child is reaped the reader stops, so that a read takes what is left.
+  std::optional<int> ended() override {
+    if (!ended_ && children::reaped(child_, status_)) {
+      ended_ = true;
+      reader_.stop();
     }
-  }
-
-  bool child_ended() {
-    if (!ended_) {
-      ended_ = process_group::reaped(child_, status_);
-    }
-    return ended_;
+    return ended_ ? std::optional<int>(status_) : std::nullopt;
   }
 
   // The terminal hangs up, and so does the command's whole process group.
-  void hang_up() {
+  int hang_up() override {
     reader_.stop();
     master_.reset();
     group_.end(status_);
     ended_ = true;
+    return status_;
   }
 
+ private:
   pid_t child_;
   Descriptor master_;
   TerminalReader reader_;  // stopped before the terminal closes
   KeyWriter keys_;
-  process_group::CommandGroup group_;
-  std::string output_;
-  SteadyClock::time_point last_draw_ = SteadyClock::now();
+  children::CommandGroup group_;
   bool ended_ = false;
   int status_ = 0;
 };
@@ -239,7 +170,8 @@ CommandEnd PtyShell::run(const std::string& command_line) {
     close(master);
     return not_started(error);
   }
-  const int status = CommandRun(child, master).run();
+  PtyCommand command(child, master);
+  const int status = run_command_session(command);
   return end_from(status);
 }
 

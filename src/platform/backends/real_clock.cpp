@@ -1,13 +1,27 @@
-// The real clock: its pause is the mouse driver's, which keeps taking the window's input.
+// The real clock: steady time, and the window's wait for an event or the deadline.
+#include <chrono>
+
 #include "platform/backends/backends.h"
-#include "platform/mousedrv/pausing.h"
 
 namespace platform {
 namespace {
 
 class RealClock : public Clock {
  public:
-  void sleep_ms(int milliseconds) override { pause_taking_input(milliseconds); }
+  SteadyClock::time_point now() override { return SteadyClock::now(); }
+
+  // A signal that wakes nothing (it only cut the wait short) waits on for the rest.
+  bool wait_until(SteadyClock::time_point deadline) override {
+    for (;;) {
+      const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now()).count();
+      if (left_ms <= 0) {
+        return false;
+      }
+      if (sdl_await_event(static_cast<int>(left_ms))) {
+        return true;
+      }
+    }
+  }
 };
 
 }  // namespace

@@ -11,12 +11,11 @@ Host real_host() {
   static ScreenConsole console(terminal_console());
   static desktop::StateFileMemory memory(desktop::state_directory());
   return Host{.display = &sdl_display(),
-              .pointer = &sdl_pointer(),
+              .events = &sdl_events(),
               .console = &console,
               .clock = &real_clock(),
               .shell = &pty_shell(),
               .process_end = &real_process_end(),
-              .input = &sdl_input(),
               .programs = &desktop_programs(),
               .memory = &memory};
 }

@@ -1,6 +1,6 @@
 // The SDL2 window's lifetime: choosing a video driver that shows something, the window's title
 // and cursor, and the picture shown at a whole-number scale (scaled down to fit in a window
-// smaller than it); the real Display, PointingDevice and WindowInput are this one window.
+// smaller than it); the real Display and WindowEvents are this one window.
 #include "platform/backends/sdl_window.h"
 
 #include <algorithm>
@@ -221,11 +221,11 @@ SdlWindow& window() {
 Display& sdl_display() {
   return window();
 }
-PointingDevice& sdl_pointer() {
+WindowEvents& sdl_events() {
   return window();
 }
-WindowInput& sdl_input() {
-  return window();
+bool sdl_await_event(int timeout_ms) {
+  return window().await_event(timeout_ms);
 }
 
 }  // namespace platform

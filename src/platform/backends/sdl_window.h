@@ -1,4 +1,4 @@
-// The SDL2 window behind the real Display, PointingDevice and WindowInput. Its lifetime and the
+// The SDL2 window behind the real Display and WindowEvents. Its lifetime and the
 // picture are in sdl_window.cpp, the wait and the translation of SDL events into input in
 // sdl_window_input.cpp.
 #pragma once
@@ -17,7 +17,7 @@ namespace platform {
 
 // Lives to the end of the process and is not torn down at exit: after the display connection
 // is lost (Xlib then ends the process itself) a teardown would wait for the server forever.
-class SdlWindow final : public Display, public PointingDevice, public WindowInput {
+class SdlWindow final : public Display, public WindowEvents {
  public:
   // Display
   bool open(std::string& reason) override;
@@ -25,13 +25,13 @@ class SdlWindow final : public Display, public PointingDevice, public WindowInpu
   void set_title(const std::string& title) override;
   void present(const Framebuffer& frame) override;
 
-  // PointingDevice
-  std::optional<InputEvent> next_event(int timeout_ms) override;
+  // WindowEvents
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override;
   PointerState drop_pending() override;
   void set_cursor_visible(bool visible) override;
 
-  // WindowInput
-  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override;
+  // The real clock's wait: true when an event or a wake-up came within the time (left queued).
+  bool await_event(int timeout_ms);
 
  private:
   // The window and its picture (sdl_window.cpp).

@@ -1,5 +1,6 @@
-// The program's one wait and the translation of SDL events into input: pointer states, keys,
-// wheel turns, dropped paths and quit requests; window events are dealt with on the way.
+// The program's one wait and the translation of SDL events into plain values: pointer states,
+// keys (Ctrl+C among them, as typed), wheel turns, dropped paths and quit requests; window
+// events are dealt with on the way.
 #include <SDL.h>
 
 #include <cstdint>
@@ -18,18 +19,9 @@ InputEvent quit_request() {
 
 }  // namespace
 
-// Input for the mouse driver in graphics mode, where Ctrl+C asks to quit.
-std::optional<InputEvent> SdlWindow::next_event(int timeout_ms) {
-  auto input = wait(timeout_ms, -1);
-  if (input && input->kind == InputEvent::Kind::Key && is_interrupt_key(input->key)) {
-    return quit_request();
-  }
-  return input;
-}
-
 // SDL events and the watched descriptor together: a helper thread watches the descriptor
 // and the signal wake-up and posts an SDL event, so one SDL wait covers all three.
-std::optional<InputEvent> SdlWindow::wait(int timeout_ms, int readable_fd) {
+std::optional<InputEvent> SdlWindow::next(int timeout_ms, int readable_fd) {
   show_cursor_as_set();
   if (quit_pending()) {
     return quit_request();
@@ -67,6 +59,17 @@ std::optional<InputEvent> SdlWindow::wait(int timeout_ms, int readable_fd) {
       return input;
     }
   }
+}
+
+bool SdlWindow::await_event(int timeout_ms) {
+  show_cursor_as_set();
+  if (quit_pending() || !pending_keys_.empty()) {
+    return true;
+  }
+  if (window_ == nullptr) {
+    return wait_helper::woken_within(timeout_ms);
+  }
+  return SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;  // a null event stays queued
 }
 
 PointerState SdlWindow::drop_pending() {

@@ -100,6 +100,16 @@ std::optional<InputEvent> wait_without_window(int timeout_ms, int readable_fd) {
   return std::nullopt;
 }
 
+bool woken_within(int timeout_ms) {
+  wake_pipe::create();
+  pollfd wake{wake_pipe::read_end(), POLLIN, 0};
+  const bool woken = poll(&wake, 1, timeout_ms) > 0;
+  if (woken) {
+    wake_pipe::drain();
+  }
+  return woken;
+}
+
 Watch::Watch(int fd) {
   if (control_pipe[1] >= 0 && fd >= 0) {
     watched_fd = fd;

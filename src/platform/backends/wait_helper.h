@@ -20,6 +20,10 @@ bool readable_now(int fd);
 // The wait when no window is open: the descriptor and the wake pipe only.
 std::optional<InputEvent> wait_without_window(int timeout_ms, int readable_fd);
 
+// The wake pipe was written within the time (emptied then); false also when a signal cut the
+// wait short.
+bool woken_within(int timeout_ms);
+
 // Has the helper watch a descriptor for the lifetime of the object (none for -1).
 class Watch {
  public:

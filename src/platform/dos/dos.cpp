@@ -1,5 +1,5 @@
 // The DOS services on Linux: environment, directory search, the command interpreter (the Shell
-// seam), pauses (the Clock seam).
+// seam), pauses (the mouse driver's, over the Clock seam).
 #include "platform/dos.h"
 
 #include <dirent.h>
@@ -16,6 +16,7 @@
 
 #include "platform/dos/directory_entry.h"
 #include "platform/graphics/showing.h"
+#include "platform/mousedrv/pausing.h"
 #include "platform/session/host.h"
 #include "platform/session/quit.h"
 
@@ -198,8 +199,7 @@ int system(const char* command_line) {
 
 void delay(unsigned milliseconds) {
   platform::present_if_graphics();
-  platform::host().clock->sleep_ms(milliseconds > INT_MAX ? INT_MAX
-                                                          : static_cast<int>(milliseconds));
+  platform::pause_taking_input(milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds));
   platform::honour_quit_request();
 }
 

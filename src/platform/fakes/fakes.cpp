@@ -1,38 +1,16 @@
-// The fakes of every host seam: scripted pointer and window input, recorded output, virtual
-// time, recorded command lines, and a process end that throws.
+// The fakes of every host seam: scripted window events, recorded output, virtual time, recorded
+// command lines, and a process end that throws.
 #include "platform/fakes/fakes.h"
 
 #include <poll.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <utility>
 
-#include "platform/session/wake_pipe.h"
 #include "platform/session/window_events.h"
 #include "platform/session/window_mode.h"
 
 namespace platform::fakes {
-namespace {
-
-// How long the last wait of an exhausted script watches for a wake-up before it gives up.
-constexpr int kLastWaitMs = 2000;
-
-// True when the wake pipe was written (by a signal handler) within the time; the pipe is
-// emptied.
-bool woken_within(int timeout_ms) {
-  wake_pipe::create();
-  pollfd wake{wake_pipe::read_end(), POLLIN, 0};
-  int ready;
-  while ((ready = poll(&wake, 1, timeout_ms)) < 0 && errno == EINTR) {
-  }
-  if (ready > 0) {
-    wake_pipe::drain();
-  }
-  return ready > 0;
-}
-
-}  // namespace
-
 bool FakeDisplay::open(std::string& reason) {
   if (!open_succeeds) {
     reason = open_failure_reason;
@@ -55,48 +33,16 @@ void FakeDisplay::set_title(const std::string& title_now) {
   titles.push_back(title_now);
 }
 
-std::optional<InputEvent> FakeInput::wait(int timeout_ms, int readable_fd) {
-  if (!script.empty()) {
-    const InputEvent event = script.front();
-    script.pop_front();
-    return event;
-  }
-  if (readable_fd >= 0) {
+std::optional<InputEvent> FakeWindowEvents::next(int timeout_ms, int readable_fd) {
+  observe("input");
+  waits_ms.push_back(timeout_ms);
+  if (script.empty() && readable_fd >= 0) {
     pollfd one{readable_fd, POLLIN, 0};
     if (poll(&one, 1, timeout_ms) > 0) {
       return InputEvent{InputEvent::Kind::Readable, {}, {}};
     }
     return std::nullopt;
   }
-  if (idle_answers > 0) {
-    --idle_answers;
-    return std::nullopt;
-  }
-  // As the real wait does, a wake-up ends it: the signal of a command's end, which may come
-  // just after the command's output closed. A wait that nothing ends means the script ran out.
-  if (woken_within(kLastWaitMs)) {
-    return std::nullopt;
-  }
-  throw ScriptExhausted{};
-}
-
-void FakeInput::push_key(Key key) {
-  script.push_back(InputEvent{InputEvent::Kind::Key, {}, key});
-}
-
-void FakeInput::type(std::u32string_view text) {
-  for (const char32_t c : text) {
-    push_key(Key{Key::Name::Character, c});
-  }
-}
-
-void FakeInput::push_quit() {
-  script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
-}
-
-std::optional<InputEvent> FakePointer::next_event(int timeout_ms) {
-  observe("input");
-  waits_ms.push_back(timeout_ms);
   if (script.empty()) {
     if (idle_answers == 0) {
       throw ScriptExhausted{};
@@ -112,7 +58,7 @@ std::optional<InputEvent> FakePointer::next_event(int timeout_ms) {
   return entry;
 }
 
-PointerState FakePointer::drop_pending() {
+PointerState FakeWindowEvents::drop_pending() {
   observe("drop");
   ++drops;
   if (drop_discards_script) {
@@ -121,69 +67,75 @@ PointerState FakePointer::drop_pending() {
   return now;
 }
 
-void FakePointer::set_cursor_visible(bool visible) {
+void FakeWindowEvents::set_cursor_visible(bool visible) {
   observe(visible ? "show" : "hide");
   cursor_visible = visible;
   cursor_calls.push_back(visible);
 }
 
-void FakePointer::observe(const char* call) const {
+void FakeWindowEvents::observe(const char* call) const {
   if (observer) {
     observer(call);
   }
 }
 
-void FakePointer::queue(std::uint16_t buttons, int x_px, int y_px) {
+void FakeWindowEvents::queue(std::uint16_t buttons, int x_px, int y_px) {
   script.push_back(InputEvent{InputEvent::Kind::Pointer, PointerState{buttons, x_px, y_px}, {}});
 }
 
-void FakePointer::pause() {
+void FakeWindowEvents::pause() {
   script.push_back(std::nullopt);
 }
 
-void FakePointer::push(std::uint16_t buttons, int x_px, int y_px) {
+void FakeWindowEvents::push(std::uint16_t buttons, int x_px, int y_px) {
   queue(buttons, x_px, y_px);
   pause();
 }
 
-void FakePointer::click(int x_px, int y_px, std::uint16_t buttons) {
+void FakeWindowEvents::click(int x_px, int y_px, std::uint16_t buttons) {
   queue(buttons, x_px, y_px);
   push(0, x_px, y_px);
 }
 
-void FakePointer::queue_key(Key key) {
+void FakeWindowEvents::queue_key(Key key) {
   script.push_back(InputEvent{InputEvent::Kind::Key, now, key});
 }
 
-void FakePointer::queue_wheel(int steps) {
+void FakeWindowEvents::queue_wheel(int steps) {
   script.push_back(InputEvent::wheel_turn(steps, now));
 }
 
-void FakePointer::queue_drop(std::string path) {
+void FakeWindowEvents::queue_drop(std::string path) {
   script.push_back(InputEvent::drop(std::move(path), now));
 }
 
-void FakePointer::push_key(Key key) {
+void FakeWindowEvents::type(std::u32string_view text) {
+  for (const char32_t c : text) {
+    queue_key(Key{Key::Name::Character, c});
+  }
+}
+
+void FakeWindowEvents::push_key(Key key) {
   queue_key(key);
   pause();
 }
 
-void FakePointer::push_wheel(int steps) {
+void FakeWindowEvents::push_wheel(int steps) {
   queue_wheel(steps);
   pause();
 }
 
-void FakePointer::push_drop(std::string path) {
+void FakeWindowEvents::push_drop(std::string path) {
   queue_drop(std::move(path));
   pause();
 }
 
-void FakePointer::push_quit() {
+void FakeWindowEvents::push_quit() {
   queue_quit();
   pause();
 }
 
-void FakePointer::queue_quit() {
+void FakeWindowEvents::queue_quit() {
   script.push_back(InputEvent{InputEvent::Kind::QuitRequest, {}, {}});
 }
 
@@ -211,8 +163,32 @@ int FakeConsole::cursor_column() {
   return column;
 }
 
-void FakeClock::sleep_ms(int milliseconds) {
-  sleeps_ms.push_back(milliseconds);
+SteadyClock::time_point FakeClock::now() {
+  return now_;
+}
+
+bool FakeClock::wait_until(SteadyClock::time_point deadline) {
+  if (waiting_for_ != deadline) {
+    delays_ms.push_back(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now_).count()));
+  }
+  const SteadyClock::time_point start{kStart};
+  while (!arrivals.empty() && start + arrivals.front() < now_) {
+    arrivals.pop_front();  // came while nobody waited
+  }
+  if (!arrivals.empty() && start + arrivals.front() < deadline) {
+    now_ = start + arrivals.front();
+    arrivals.pop_front();
+    waiting_for_ = deadline;
+    return true;
+  }
+  now_ = std::max(now_, deadline);
+  waiting_for_.reset();
+  return false;
+}
+
+void FakeClock::advance(std::chrono::milliseconds time) {
+  now_ += time;
 }
 
 CommandEnd FakeShell::run(const std::string& command_line) {
@@ -236,6 +212,33 @@ std::optional<ProgramRun> FakePrograms::run(const std::vector<std::string>& argv
   return answer;
 }
 
+bool FakeCommandStream::read(std::string& bytes) {
+  if (output.empty() || hang_ups > 0) {
+    return false;
+  }
+  clock_.advance(read_time);
+  bytes = std::move(output.front());
+  output.pop_front();
+  return true;
+}
+
+void FakeCommandStream::write(std::string_view bytes) {
+  written += bytes;
+  pieces_left_at_writes.push_back(output.size());
+}
+
+std::optional<int> FakeCommandStream::ended() {
+  if (hang_ups > 0 || output.empty()) {
+    return end_status;
+  }
+  return std::nullopt;
+}
+
+int FakeCommandStream::hang_up() {
+  ++hang_ups;
+  return 1;  // the wait status of an end by SIGHUP
+}
+
 void FakeProcessEnd::exit(int status) {
   throw ProcessExit{status};
 }
@@ -248,13 +251,13 @@ FakeHost::~FakeHost() {
   restore_real_host();
 }
 
-void FakeHost::remove_pointer() {
-  pointer_present_ = false;
+void FakeHost::remove_mouse_driver() {
+  mouse_driver_ = false;
   install();
 }
 
-void FakeHost::use_input(WindowInput& other) {
-  input_in_use_ = &other;
+void FakeHost::use_events(WindowEvents& other) {
+  events_in_use_ = &other;
   install();
 }
 
@@ -269,12 +272,12 @@ bool FakeHost::in_text_mode() const {
 
 void FakeHost::install() {
   install_host(Host{.display = &display,
-                    .pointer = pointer_present_ ? &pointer : nullptr,
+                    .events = events_in_use_,
+                    .mouse_driver = mouse_driver_,
                     .console = &console,
                     .clock = clock_in_use_,
                     .shell = &shell,
                     .process_end = &process_end,
-                    .input = input_in_use_,
                     .programs = &programs,
                     .memory = &memory});
 }

@@ -2,6 +2,7 @@
 // a terminal, a shell or a sleep.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,7 +20,7 @@ struct ProcessExit {
   int status;
 };
 
-// Thrown when the program asks the pointer for input after the script has run out.
+// Thrown when the program asks for window events after the script has run out.
 struct ScriptExhausted {};
 
 class FakeDisplay : public Display {
@@ -37,46 +38,34 @@ class FakeDisplay : public Display {
   std::vector<std::string> titles;  // every title set, in order
 };
 
-// Window input for the text screen. Each scripted event is answered by one wait; when the
-// script is empty, a wait watching a descriptor polls it for real (a test's pseudo-terminal),
-// any other wait answers that nothing came, and after idle_answers such answers it waits for the
-// wake pipe (a signal, such as a command's end) and throws ScriptExhausted when nothing wakes it.
-class FakeInput : public WindowInput {
+// The window's events as they arrive over time: one script for every mode (pointer states, keys,
+// wheel turns, drops, quit requests), in which arrivals are groups of events that came together,
+// each group followed by a pause (an empty entry) in which nothing comes. Each next call answers
+// the next entry; when the script is empty, a call watching a descriptor polls it for real (a
+// test's pseudo-terminal), the next idle_answers other calls answer that nothing came, and any
+// call after them throws ScriptExhausted. Every call is recorded: the waits' timeouts, the drops
+// and each cursor change.
+class FakeWindowEvents : public WindowEvents {
  public:
-  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override;
-
-  void push_key(Key key);
-  void type(std::u32string_view text);  // one character key each
-  void push_quit();
-
-  std::deque<InputEvent> script;
-  int idle_answers = 100;
-};
-
-// Pointer input as it arrives over time. The script holds arrivals: events that came together,
-// each group followed by a pause (an empty entry) in which nothing comes. Each next_event call
-// answers the next entry; when the script is empty, the next idle_answers calls answer that
-// nothing came, and any call after them throws ScriptExhausted. Every call is recorded: the
-// waits' timeouts, the drops and each cursor change.
-class FakePointer : public PointingDevice {
- public:
-  std::optional<InputEvent> next_event(int timeout_ms) override;
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override;
   PointerState drop_pending() override;
   void set_cursor_visible(bool visible) override;
 
-  // One event that arrives together with whatever is scripted after it.
+  // One pointer state that arrives together with whatever is scripted after it.
   void queue(std::uint16_t buttons, int x_px, int y_px);
   // A pause: one call that finds nothing.
   void pause();
-  // One event, then a pause.
+  // One pointer state, then a pause.
   void push(std::uint16_t buttons, int x_px, int y_px);
   // A press and its release at (x, y), then a pause.
   void click(int x_px, int y_px, std::uint16_t buttons = 1);
-  // A key typed in graphics mode, a wheel turn (steps > 0 towards the user) or a path dropped
-  // on the window, each arriving together with whatever is scripted after it.
+  // A key, a wheel turn (steps > 0 towards the user) or a path dropped on the window, each
+  // arriving together with whatever is scripted after it.
   void queue_key(Key key);
   void queue_wheel(int steps);
   void queue_drop(std::string path);
+  // One character key each, arriving together.
+  void type(std::u32string_view text);
   // The same, each followed by a pause.
   void push_key(Key key);
   void push_wheel(int steps);
@@ -92,9 +81,9 @@ class FakePointer : public PointingDevice {
   // scripts the clicks made after a redraw). True: it is input queued already, which a drop
   // discards.
   bool drop_discards_script = false;
-  PointerState now;  // the state after the last event handed out
+  PointerState now;  // the state after the last pointer event handed out
   bool cursor_visible = false;
-  std::vector<int> waits_ms;       // each next_event's timeout
+  std::vector<int> waits_ms;       // each next call's timeout
   int drops = 0;                   // drop_pending calls
   std::vector<bool> cursor_calls;  // each set_cursor_visible
   // Called at each call the driver makes ("show", "hide", "input", "drop"), before it is
@@ -103,6 +92,21 @@ class FakePointer : public PointingDevice {
 
  private:
   void observe(const char* call) const;
+};
+
+// A test's own window events around others (the fake, mostly): a test overrides next to look at
+// or change what comes.
+class WrappedEvents : public WindowEvents {
+ public:
+  explicit WrappedEvents(WindowEvents& inner) : inner_(inner) {}
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
+    return inner_.next(timeout_ms, readable_fd);
+  }
+  PointerState drop_pending() override { return inner_.drop_pending(); }
+  void set_cursor_visible(bool visible) override { inner_.set_cursor_visible(visible); }
+
+ protected:
+  WindowEvents& inner_;
 };
 
 class FakeConsole : public Console {
@@ -119,10 +123,25 @@ class FakeConsole : public Console {
   int column = 0;  // characters written since the last line end or clearing
 };
 
+// Virtual time, which moves only when it is waited on (or a test advances it). Each delay's wait
+// is recorded; window events can be scripted to arrive at moments of a wait.
 class FakeClock : public Clock {
  public:
-  void sleep_ms(int milliseconds) override;
-  std::vector<int> sleeps_ms;
+  SteadyClock::time_point now() override;
+  // Up to the next arrival before the deadline (true), else to the deadline (false).
+  bool wait_until(SteadyClock::time_point deadline) override;
+  void advance(std::chrono::milliseconds time);
+
+  std::vector<int> delays_ms;  // each wait for a new deadline: its length when it began
+  // When window events arrive (the script's next group), as times since the clock's start, in
+  // order; an arrival at or after a wait's deadline waits for a later one.
+  std::deque<std::chrono::milliseconds> arrivals;
+
+ private:
+  // Far from zero, as a running machine's clock is: a time kept as "never" lies long before.
+  static constexpr auto kStart = std::chrono::hours(1);
+  SteadyClock::time_point now_{kStart};
+  std::optional<SteadyClock::time_point> waiting_for_;  // the deadline of a wait cut short
 };
 
 class FakeShell : public Shell {
@@ -138,6 +157,30 @@ class FakeShell : public Shell {
   std::vector<Call> calls;
   CommandEnd result;   // what run answers (the Shell contract, session/host.h)
   std::string output;  // what the command writes on the console while it runs
+};
+
+// A command's terminal as a script: each read hands out the next piece of output and takes
+// read_time of the clock's virtual time (output pouring in). Once the pieces have run out the
+// command ends with end_status, or, without one, runs until it is hung up. What the session
+// writes is recorded, with how many pieces were still to come at each write.
+class FakeCommandStream : public CommandStream {
+ public:
+  explicit FakeCommandStream(FakeClock& clock) : clock_(clock) {}
+  bool read(std::string& bytes) override;
+  int ready_fd() override { return -1; }
+  void write(std::string_view bytes) override;
+  std::optional<int> ended() override;
+  int hang_up() override;
+
+  std::deque<std::string> output;
+  std::chrono::milliseconds read_time{0};
+  std::optional<int> end_status = 0;
+  std::string written;
+  std::vector<std::size_t> pieces_left_at_writes;
+  int hang_ups = 0;
+
+ private:
+  FakeClock& clock_;
 };
 
 class FakeProcessEnd : public ProcessEnd {
@@ -173,29 +216,28 @@ class FakeHost {
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
 
-  // Takes the pointing device away: interrupt 0x33 then has no handler.
-  void remove_pointer();
-  // Installs a test's own window input or clock (often one wrapping `input` or recording more
+  // Takes the mouse driver away: interrupt 0x33 then has no handler.
+  void remove_mouse_driver();
+  // Installs a test's own window events or clock (often one wrapping `events` or recording more
   // than `clock`) in place of the fake, for the lifetime of the object.
-  void use_input(WindowInput& other);
+  void use_events(WindowEvents& other);
   void use_clock(Clock& other);
   // The window shows the text screen (restorecrtmode or closegraph).
   bool in_text_mode() const;
 
   FakeDisplay display;
-  FakePointer pointer;
+  FakeWindowEvents events;
   FakeConsole console;
   FakeClock clock;
   FakeShell shell;
   FakeProcessEnd process_end;
-  FakeInput input;
   FakePrograms programs;
   FakeFolderMemory memory;
 
  private:
   void install();
-  bool pointer_present_ = true;
-  WindowInput* input_in_use_ = &input;
+  bool mouse_driver_ = true;
+  WindowEvents* events_in_use_ = &events;
   Clock* clock_in_use_ = &clock;
 };
 

@@ -76,12 +76,16 @@ void take_pointer_state(const PointerState& pointer) {
 }
 
 // Pointer input goes into the driver's state; keys, wheel turns and drops are held for the
-// program, the latest in place of any before it; a quit request is noted, to be honoured by the
-// caller once the input at hand is taken.
+// program, the latest in place of any before it; a quit request (Ctrl+C among them: no command
+// runs while the driver takes input) is noted, to be honoured by the caller once the input at
+// hand is taken.
 void take_event(const InputEvent& event) {
+  if (asks_to_quit(event)) {
+    note_quit_request();
+    return;
+  }
   switch (event.kind) {
     case InputEvent::Kind::QuitRequest:
-      note_quit_request();
       break;
     case InputEvent::Kind::Pointer:
       take_pointer_state(event.pointer);
@@ -100,7 +104,7 @@ void take_event(const InputEvent& event) {
 // nothing after it matters.
 void take_arrived_input() {
   while (!quit_pending()) {
-    const auto event = host().pointer->next_event(0);
+    const auto event = host().events->next(0, -1);
     if (!event) {
       return;
     }
@@ -109,7 +113,7 @@ void take_arrived_input() {
 }
 
 void set_host_cursor_for(int counter) {
-  host().pointer->set_cursor_visible(rules::pointer_visible(counter));
+  host().events->set_cursor_visible(rules::pointer_visible(counter));
 }
 
 void reset_driver(WORDREGS& regs) {
@@ -164,7 +168,7 @@ void report_status(WORDREGS& regs) {
   honour_quit_request();
   Answer answer = answer_now();
   if (answer == driver_state().last_answer && answer.buttons == 0 && !window_event_held()) {
-    if (const auto event = host().pointer->next_event(kIdleWait_ms)) {
+    if (const auto event = host().events->next(kIdleWait_ms, -1)) {
       take_event(*event);
       take_arrived_input();
       honour_quit_request();
@@ -230,8 +234,8 @@ void notice_graphics_return() {
   }
   d.graphics_returns_seen = graphics_returns();
   drop_window_event();
-  if (host().pointer != nullptr) {
-    const PointerState now = host().pointer->drop_pending();
+  if (host().mouse_driver) {
+    const PointerState now = host().events->drop_pending();
     d.state.latch = rules::ButtonLatch{now.buttons, 0};
     take_pointer_state(now);
   }
@@ -239,19 +243,13 @@ void notice_graphics_return() {
 
 }  // namespace
 
+// Waits on the clock and takes what arrives meanwhile, until the deadline or a quit request.
 void pause_taking_input(int milliseconds) {
   notice_graphics_return();
-  using std::chrono::steady_clock;
-  const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!quit_pending()) {
-    const auto left_ms =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now()).count();
-    if (left_ms <= 0) {
-      return;
-    }
-    if (const auto event = host().pointer->next_event(static_cast<int>(left_ms))) {
-      take_event(*event);
-    }
+  Clock& clock = *host().clock;
+  const auto deadline = clock.now() + std::chrono::milliseconds(milliseconds);
+  while (!quit_pending() && clock.wait_until(deadline)) {
+    take_arrived_input();
   }
 }
 
@@ -260,7 +258,7 @@ void pause_taking_input(int milliseconds) {
 int int86(int interrupt_number, REGS* in, REGS* out) {
   REGS regs = *in;
   platform::notice_graphics_return();
-  if (interrupt_number == platform::kMouseInterrupt && platform::host().pointer != nullptr) {
+  if (interrupt_number == platform::kMouseInterrupt && platform::host().mouse_driver) {
     platform::mouse_interrupt(regs.x);
     regs.x.cflag = 0;
     regs.x.flags = static_cast<unsigned short>(regs.x.flags & ~platform::kCarryFlag);

@@ -1,6 +1,7 @@
-// The real clock's pause, which the mouse driver does: the window's input keeps coming in
-// meanwhile, pointer input into the driver's state (so presses made during a flash merge there,
-// and none waits in a queue) and quit requests, which are noted at once and end the pause.
+// The pause of `delay`, which the mouse driver does over the clock: the window's events keep
+// coming in meanwhile, pointer input into the driver's state (so presses made during a flash
+// merge there, and none waits in a queue) and quit requests, which are noted at once and end the
+// pause.
 #pragma once
 
 namespace platform {

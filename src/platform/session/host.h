@@ -1,8 +1,9 @@
-// The narrow interfaces behind which the host sits (display, pointing device, console, clock,
-// shell, process end, window input, the desktop's programs, the folder memory), and the back-ends
-// in use: the real ones (wired in backends/real_host.cpp) unless a test installed fakes.
+// The narrow interfaces behind which the host sits (display, window events, console, clock,
+// shell, process end, the desktop's programs, the folder memory), and the back-ends in use: the
+// real ones (wired in backends/real_host.cpp) unless a test installed fakes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,7 +51,8 @@ struct Key {
   bool ctrl = false;
 };
 
-// Ctrl+C: the interrupt character in a command's terminal, a quit request anywhere else.
+// Ctrl+C: the interrupt character in a command's terminal, a quit request anywhere else (the
+// back-ends pass it on as the key it is; the core decides).
 inline bool is_interrupt_key(const Key& key) {
   return key.name == Key::Name::Character && key.ctrl &&
          (key.character == U'c' || key.character == U'C');
@@ -103,26 +105,19 @@ class Display {
   virtual void set_title(const std::string& title) = 0;
 };
 
-// The one wait of the program: input from the window (pointer, keys, quit requests) and, while
-// a command runs, output on its terminal. Quit requests noted by signal handlers wake it.
-class WindowInput {
+// The window's events in the order they came: pointer states, keys, wheel turns, drops and quit
+// requests as plain values (SDL events, or a script in tests). Its wait is the program's one wait:
+// it also watches a descriptor (a command's output) on asking, and quit requests noted by signal
+// handlers wake it.
+class WindowEvents {
  public:
-  virtual ~WindowInput() = default;
-  // The next input, waiting up to timeout_ms for it (watching readable_fd unless it is -1);
-  // nullopt when the time ran out or the wait was woken without input (a signal).
-  virtual std::optional<InputEvent> wait(int timeout_ms, int readable_fd) = 0;
-};
-
-// Pointer input: SDL mouse events, or a script of states in tests. The window's other input in
-// graphics mode (keys, wheel turns, drops) comes this way too, for the mouse driver to hold
-// for the program (platform/window.h).
-class PointingDevice {
- public:
-  virtual ~PointingDevice() = default;
-  // The next input, waiting up to timeout_ms for it; nullopt when none came.
-  virtual std::optional<InputEvent> next_event(int timeout_ms) = 0;
-  // Drops input queued so far (it arrived in text mode) and answers the
-  // state the device is in now.
+  virtual ~WindowEvents() = default;
+  // The next event, waiting up to timeout_ms for it (-1: as long as it takes), watching
+  // readable_fd unless it is -1 (Kind::Readable); nullopt when the time ran out or the wait was
+  // woken without an event (a signal).
+  virtual std::optional<InputEvent> next(int timeout_ms, int readable_fd) = 0;
+  // Drops the events queued so far (they arrived in text mode) and answers the state the pointer
+  // is in now.
   virtual PointerState drop_pending() = 0;
   virtual void set_cursor_visible(bool visible) = 0;
 };
@@ -138,10 +133,17 @@ class Console {
   virtual int cursor_column() = 0;
 };
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Time as the program sees it; what is done while time passes (taking the window's events in a
+// pause, drawing frames) is the core's.
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual void sleep_ms(int milliseconds) = 0;
+  virtual SteadyClock::time_point now() = 0;
+  // Waits until the deadline, or less when a window event or a wake-up (a signal) comes first;
+  // the event stays to be taken from WindowEvents. True when something came before the deadline.
+  virtual bool wait_until(SteadyClock::time_point deadline) = 0;
 };
 
 // The Shell contract, referred to wherever a command is run: the line goes to the command
@@ -152,6 +154,28 @@ class Shell {
  public:
   virtual ~Shell() = default;
   virtual CommandEnd run(const std::string& command_line) = 0;
+};
+
+// A command running on a terminal, as bytes (the pty back-end, or a script in tests): the
+// session the core runs over it (text/command_session.h) decides what is shown when and where
+// keys go; this only moves bytes and tells of the command's end.
+class CommandStream {
+ public:
+  virtual ~CommandStream() = default;
+  // Replaces `bytes` with the output that came since the last call (once the command has ended:
+  // all that is left); false when none did. Keys that waited for room are written first.
+  virtual bool read(std::string& bytes) = 0;
+  // Readable while output waits to be read; -1 once the output has ended (the command's end
+  // then wakes the wait).
+  virtual int ready_fd() = 0;
+  // Bytes for the command (keys), written without ever waiting: what the terminal cannot take
+  // waits a little for the next read, and what does not fit there either is dropped.
+  virtual void write(std::string_view bytes) = 0;
+  // The command's wait status once it has ended.
+  virtual std::optional<int> ended() = 0;
+  // Hangs up the terminal and the command's whole process group (a quit request); the wait
+  // status.
+  virtual int hang_up() = 0;
 };
 
 class ProcessEnd {
@@ -165,6 +189,19 @@ class ProcessEnd {
 struct ProgramRun {
   int status = 0;
   std::string output;
+};
+
+// A desktop program's standard output while it runs (the back-end's pipe, or a script in tests),
+// for the core's wait on it (session/program_output.h).
+class ProgramOutput {
+ public:
+  virtual ~ProgramOutput() = default;
+  // Readable while output, or its end, waits to be read.
+  virtual int ready_fd() = 0;
+  // Appends what can be read now to `text`; false once the program has closed its output.
+  virtual bool read(std::string& text) = 0;
+  // Asks the program to end; one that ignores the request is killed after 2 s.
+  virtual void end() = 0;
 };
 
 // Programs of the desktop, run with their arguments as an argv (no shell) while the window
@@ -187,12 +224,12 @@ class FolderMemory {
 
 struct Host {
   Display* display = nullptr;
-  PointingDevice* pointer = nullptr;  // null: no mouse driver answers interrupt 0x33
+  WindowEvents* events = nullptr;
+  bool mouse_driver = true;  // false: no mouse driver answers interrupt 0x33
   Console* console = nullptr;
   Clock* clock = nullptr;
   Shell* shell = nullptr;
   ProcessEnd* process_end = nullptr;
-  WindowInput* input = nullptr;         // keys and command output for the text screen
   DesktopPrograms* programs = nullptr;  // null: no desktop program can be run
   FolderMemory* memory = nullptr;       // null: nothing is remembered
 };

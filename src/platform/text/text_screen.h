@@ -71,6 +71,9 @@ class TextScreen {
 
  private:
   struct Terminal;
+  static constexpr std::uint32_t row_bit(int row) { return std::uint32_t{1} << row; }
+  // The rows the terminal changed since the last call, a bit for each (row_bit).
+  std::uint32_t take_changed_rows();
   // Draws the cells of a row that differ from what the picture shows; true when any was drawn.
   bool render_row(int row, int cursor_column);
   void draw_cell(CellPosition position, const Cell& cell, bool with_cursor);

@@ -11,9 +11,13 @@ namespace {
 
 constexpr auto kBlinkInterval = std::chrono::milliseconds(500);
 
+SteadyClock::time_point clock_now() {
+  return host().clock->now();
+}
+
 struct Blink {
   bool cursor_on = true;
-  SteadyClock::time_point next_toggle = SteadyClock::now() + kBlinkInterval;
+  SteadyClock::time_point next_toggle = clock_now() + kBlinkInterval;
 };
 
 struct TextView {
@@ -65,7 +69,7 @@ void show_text_screen() {
   }
   if (text.screen.render(text.blink.cursor_on) || switching) {
     host().display->present(text.screen.picture());
-    text.presented = SteadyClock::now();
+    text.presented = clock_now();
   }
 }
 
@@ -73,17 +77,17 @@ std::optional<InputEvent> wait_on_text_screen(int readable_fd) {
   TextView& text = view();
   Blink& blink = text.blink;
   const TextWaitPlan plan =
-      plan_text_wait(SteadyClock::now(), blink.next_toggle, text.presented, readable_fd >= 0);
+      plan_text_wait(clock_now(), blink.next_toggle, text.presented, readable_fd >= 0);
   if (plan.show_first) {
     show_text_screen();
   }
-  const auto until_end = plan.until - SteadyClock::now();
+  const auto until_end = plan.until - clock_now();
   const int timeout_ms = static_cast<int>(
       std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(until_end).count()));
-  auto input = host().input->wait(timeout_ms, readable_fd);
-  if (SteadyClock::now() >= blink.next_toggle) {
+  auto input = host().events->next(timeout_ms, readable_fd);
+  if (clock_now() >= blink.next_toggle) {
     blink.cursor_on = !blink.cursor_on;
-    blink.next_toggle = SteadyClock::now() + kBlinkInterval;
+    blink.next_toggle = clock_now() + kBlinkInterval;
   }
   return input;
 }

@@ -15,12 +15,10 @@ text::TextScreen& text_screen();
 // While the window is open: the changed cells drawn, and the picture handed to the display when
 // it changed, or always right after the window switched to the text screen.
 void show_text_screen();
-// The wait in text mode: window input and the descriptor (unless -1), the cursor blinking
-// meanwhile; nullopt when nothing came in the blink interval (or, while a frame is held back,
-// before it is due).
+// The wait in text mode: the window's events and the descriptor (unless -1), the cursor blinking
+// meanwhile (by the clock seam's time); nullopt when nothing came in the blink interval (or,
+// while a frame is held back, before it is due).
 std::optional<InputEvent> wait_on_text_screen(int readable_fd);
-
-using SteadyClock = std::chrono::steady_clock;
 
 // While a command's output is watched, the picture goes to the display at most once a frame:
 // handing it over waits for the display, and the output, filling its terminal, would wait too.

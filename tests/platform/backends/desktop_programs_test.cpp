@@ -39,26 +39,25 @@ TEST_F(DesktopProgramsTest, RunsTheArgumentsAsTheyAreAndReadsTheAnswer) {
 
 // The window's input as it comes (the program's output, read for real), and a quit request
 // once the program has written its first line.
-class QuitAfterFirstOutput : public WindowInput {
+class QuitAfterFirstOutput : public fakes::WrappedEvents {
  public:
-  explicit QuitAfterFirstOutput(WindowInput& inner) : inner_(inner) {}
-  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+  using WrappedEvents::WrappedEvents;
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
     if (output_seen_) {
       return InputEvent{InputEvent::Kind::QuitRequest};
     }
-    auto input = inner_.wait(timeout_ms, readable_fd);
+    auto input = inner_.next(timeout_ms, readable_fd);
     output_seen_ = input && input->kind == InputEvent::Kind::Readable;
     return input;
   }
 
  private:
-  WindowInput& inner_;
   bool output_seen_ = false;
 };
 
 TEST_F(DesktopProgramsTest, AQuitRequestEndsTheProgramAndThenDulm) {
-  QuitAfterFirstOutput input(fakes.input);
-  fakes.use_input(input);
+  QuitAfterFirstOutput input(fakes.events);
+  fakes.use_events(input);
   SetUp();
   TempDir temp;
   const std::string mark = (temp.path() / "ended").string();
@@ -80,8 +79,8 @@ TEST_F(DesktopProgramsTest, AQuitRequestEndsTheProgramAndThenDulm) {
 }
 
 TEST_F(DesktopProgramsTest, AProgramThatIgnoresTheEndIsKilledAndDulmStillEnds) {
-  QuitAfterFirstOutput input(fakes.input);
-  fakes.use_input(input);
+  QuitAfterFirstOutput input(fakes.events);
+  fakes.use_events(input);
   SetUp();
   TempDir temp;
   const std::string pid_file = (temp.path() / "pid").string();

@@ -42,16 +42,16 @@ std::string quoted(const std::filesystem::path& path) {
   return "'" + path.string() + "'";
 }
 
-// The window's input during a command's run, waiting as the real wait does: scripted events
+// The window's events during a command's run, waiting as the real wait does: scripted events
 // first (once the marker file exists, when one is named: the command has started up), and
 // otherwise up to timeout_ms for the terminal's output or a wake-up such as the SIGCHLD of the
 // command's end; a pending quit request answers every wait. Nothing here counts time: each test
 // waits for what it looks at.
-class CommandInput : public WindowInput {
+class CommandInput : public WindowEvents {
  public:
   CommandInput() { wake_pipe::create(); }
 
-  std::optional<InputEvent> wait(int timeout_ms, int readable_fd) override {
+  std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
     if (quit_pending()) {
       return InputEvent{InputEvent::Kind::QuitRequest, {}, {}};  // as long as it is pending
     }
@@ -75,6 +75,9 @@ class CommandInput : public WindowInput {
     return std::nullopt;
   }
 
+  PointerState drop_pending() override { return {}; }
+  void set_cursor_visible(bool /*visible*/) override {}
+
   void push_key(const Key& key) { script.push_back(InputEvent{InputEvent::Kind::Key, {}, key}); }
 
   std::filesystem::path marker;
@@ -82,11 +85,12 @@ class CommandInput : public WindowInput {
 };
 
 // Text mode as during a play: the window shows the text screen, graphics kept; the window's
-// input is a CommandInput.
+// events are a CommandInput, and time is real, as the command's is.
 class PtyShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakes.use_input(input);
+    fakes.use_events(input);
+    fakes.use_clock(real_clock());
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");

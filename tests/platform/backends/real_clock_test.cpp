@@ -1,4 +1,5 @@
-// The real clock: sleeps through unrelated signals, stops early on a quit signal.
+// The pause over the real clock and window: sleeps through unrelated signals, stops early on a
+// quit signal.
 #include <signal.h>
 #include <sys/time.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/backends.h"
+#include "platform/mousedrv/pausing.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ TEST(RealClock, SleepsOnThroughAnUnrelatedSignal) {
   sigaction(SIGALRM, &ignore_gently, &previous);
   signal_after(SIGALRM, milliseconds(5));
   const auto start = steady_clock::now();
-  platform::real_clock().sleep_ms(40);
+  platform::pause_taking_input(40);
   EXPECT_GE(steady_clock::now() - start, milliseconds(40));
   sigaction(SIGALRM, &previous, nullptr);
 }
@@ -45,7 +47,7 @@ TEST(RealClockDeathTest, QuitSignalCutsTheSleepShort) {
         platform::terminal_console();  // installs the quit handlers
         signal_after(SIGTERM, milliseconds(20));
         const auto start = steady_clock::now();
-        platform::real_clock().sleep_ms(30'000);
+        platform::pause_taking_input(30'000);
         std::_Exit(steady_clock::now() - start < std::chrono::seconds(10) ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -1,5 +1,5 @@
-// The SDL window on SDL's dummy video driver: which drivers count as a display, and how SDL
-// events become pointer states and quit requests.
+// The SDL window on SDL's dummy video driver: which drivers count as a display, how SDL events
+// become pointer states, keys and quit requests, and the real clock's wait on them.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ class SdlWindowTest : public ::testing::Test {
 
   // A short wait rather than none: SDL hands out events pushed since its last look at the
   // queue only on the next look.
-  static std::optional<InputEvent> next() { return sdl_pointer().next_event(100); }
+  static std::optional<InputEvent> next() { return sdl_events().next(100, -1); }
 };
 
 TEST_F(SdlWindowTest, ButtonsBecomeBitsWithThePositionInFramebufferPixels) {
@@ -98,17 +98,12 @@ TEST_F(SdlWindowTest, PositionsOutsideThePictureAreClamped) {
   EXPECT_EQ(event->pointer.y_px, 0);
 }
 
-TEST_F(SdlWindowTest, WindowCloseQuitAndCtrlCBecomeQuitRequests) {
+TEST_F(SdlWindowTest, WindowCloseAndQuitBecomeQuitRequests) {
   push_window_event(SDL_WINDOWEVENT_CLOSE);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   push(quit);
-  SDL_Event ctrl_c{};
-  ctrl_c.type = SDL_KEYDOWN;
-  ctrl_c.key.keysym.sym = SDLK_c;
-  ctrl_c.key.keysym.mod = KMOD_LCTRL;
-  push(ctrl_c);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     const auto event = next();
     ASSERT_TRUE(event.has_value()) << i;
     EXPECT_EQ(event->kind, InputEvent::Kind::QuitRequest) << i;
@@ -147,14 +142,14 @@ TEST_F(SdlWindowTest, AltEnterAndF11ToggleFullScreen) {
 // A hide and a show between two waits never reach the screen; what is asked for last does, at
 // the next wait.
 TEST_F(SdlWindowTest, PointerVisibilityTakesEffectAtTheNextWait) {
-  sdl_pointer().set_cursor_visible(false);
-  sdl_pointer().set_cursor_visible(true);
-  sdl_pointer().set_cursor_visible(false);
+  sdl_events().set_cursor_visible(false);
+  sdl_events().set_cursor_visible(true);
+  sdl_events().set_cursor_visible(false);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-  EXPECT_FALSE(sdl_pointer().next_event(0).has_value());
+  EXPECT_FALSE(sdl_events().next(0, -1).has_value());
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-  sdl_pointer().set_cursor_visible(true);
-  EXPECT_FALSE(sdl_pointer().next_event(0).has_value());
+  sdl_events().set_cursor_visible(true);
+  EXPECT_FALSE(sdl_events().next(0, -1).has_value());
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
@@ -168,9 +163,9 @@ TEST_F(SdlWindowTest, InputQueuedInTextModeIsDroppedOnTheWayBack) {
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 100);
   push_text("abc");
-  EXPECT_EQ(sdl_pointer().drop_pending().buttons, 0);
+  EXPECT_EQ(sdl_events().drop_pending().buttons, 0);
   EXPECT_FALSE(next().has_value());
-  EXPECT_FALSE(sdl_input().wait(20, -1).has_value());
+  EXPECT_FALSE(sdl_events().next(20, -1).has_value());
 }
 
 // Named keys and Ctrl or Alt combinations come as key presses; characters as text input, in
@@ -196,7 +191,7 @@ TEST_F(SdlWindowTest, KeysBecomeTerminalKeys) {
     event.key.keysym.sym = c.sym;
     event.key.keysym.mod = c.mod;
     push(event);
-    const auto input = sdl_input().wait(100, -1);
+    const auto input = sdl_events().next(100, -1);
     ASSERT_TRUE(input.has_value()) << c.label;
     ASSERT_EQ(input->kind, InputEvent::Kind::Key) << c.label;
     EXPECT_EQ(input->key.name, c.expected.name) << c.label;
@@ -211,16 +206,15 @@ TEST_F(SdlWindowTest, KeysBecomeTerminalKeys) {
 TEST_F(SdlWindowTest, TextInputGivesOneKeyACharacter) {
   push_text("a\xC3\xA9\xE2\x94\x80");  // a, e acute, a box-drawing line
   for (const char32_t expected : {U'a', U'\u00E9', U'\u2500'}) {
-    const auto input = sdl_input().wait(100, -1);
+    const auto input = sdl_events().next(100, -1);
     ASSERT_TRUE(input.has_value());
     EXPECT_EQ(input->kind, InputEvent::Kind::Key);
     EXPECT_EQ(input->key.character, expected);
   }
 }
 
-// In graphics mode keys mean nothing, but Ctrl+C asks to quit.
-// In graphics mode keys, wheel turns and drops come to the mouse driver with the pointer's
-// input (it holds them for the program); F11 is the window's own and Ctrl+C asks to quit.
+// Keys, wheel turns and drops come in order with the pointer's input (the mouse driver holds
+// them for the program in graphics mode).
 TEST_F(SdlWindowTest, PointerWaitPassesKeysWheelTurnsAndDropsOn) {
   push_text("q");
   auto input = next();
@@ -261,27 +255,32 @@ TEST_F(SdlWindowTest, PointerWaitPassesKeysWheelTurnsAndDropsOn) {
   EXPECT_EQ(input->path, "/music/a b/BIRD.VOC");
 }
 
-TEST_F(SdlWindowTest, PointerWaitTakesCtrlCAsAQuitRequest) {
-  SDL_Event ctrl_c{};
-  ctrl_c.type = SDL_KEYDOWN;
-  ctrl_c.key.keysym.sym = SDLK_c;
-  ctrl_c.key.keysym.mod = KMOD_RCTRL;
-  push(ctrl_c);
-  const auto input = next();
-  ASSERT_TRUE(input.has_value());
-  EXPECT_EQ(input->kind, InputEvent::Kind::QuitRequest);
+// Whether Ctrl+C asks to quit is the core's to decide (a running command takes it as a key):
+// the window passes it on as the key it is, in every mode.
+TEST_F(SdlWindowTest, CtrlCComesAsTheKeyItIs) {
+  for (const SDL_Keymod held : {KMOD_LCTRL, KMOD_RCTRL}) {
+    SDL_Event ctrl_c{};
+    ctrl_c.type = SDL_KEYDOWN;
+    ctrl_c.key.keysym.sym = SDLK_c;
+    ctrl_c.key.keysym.mod = held;
+    push(ctrl_c);
+    const auto input = next();
+    ASSERT_TRUE(input.has_value());
+    ASSERT_EQ(input->kind, InputEvent::Kind::Key);
+    EXPECT_TRUE(is_interrupt_key(input->key));
+  }
 }
 
 // The one wait sees a command's output while it waits for window input.
 TEST_F(SdlWindowTest, WaitWakesWhenTheWatchedDescriptorBecomesReadable) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  EXPECT_FALSE(sdl_input().wait(20, ends[0]).has_value());
+  EXPECT_FALSE(sdl_events().next(20, ends[0]).has_value());
   std::thread writer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(write(ends[1], "x", 1), 1);
   });
-  const auto input = sdl_input().wait(10'000, ends[0]);
+  const auto input = sdl_events().next(10'000, ends[0]);
   writer.join();
   ASSERT_TRUE(input.has_value());
   EXPECT_EQ(input->kind, InputEvent::Kind::Readable);
@@ -290,7 +289,24 @@ TEST_F(SdlWindowTest, WaitWakesWhenTheWatchedDescriptorBecomesReadable) {
 }
 
 TEST_F(SdlWindowTest, WaitingWithNothingQueuedAnswersNothing) {
-  EXPECT_FALSE(sdl_pointer().next_event(5).has_value());
+  EXPECT_FALSE(sdl_events().next(5, -1).has_value());
+}
+
+// The real clock's wait ends at the first event before its deadline and leaves the event for
+// the window's events to hand out; with nothing queued it lasts to the deadline.
+TEST_F(SdlWindowTest, TheClockWaitEndsAtAnEventAndLeavesItQueued) {
+  while (next().has_value()) {
+  }  // what the window's start queued
+  Clock& clock = real_clock();
+  const auto quiet_start = clock.now();
+  EXPECT_FALSE(clock.wait_until(quiet_start + std::chrono::milliseconds(20)));
+  EXPECT_GE(clock.now() - quiet_start, std::chrono::milliseconds(20));
+
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(clock.wait_until(clock.now() + std::chrono::seconds(30)));
+  const auto event = next();
+  ASSERT_TRUE(event.has_value()) << "the event stayed queued";
+  EXPECT_EQ(event->kind, InputEvent::Kind::QuitRequest);
 }
 
 TEST(SdlWindowStart, SdlFallingBackToAnInvisibleDriverOnItsOwnIsAFailedStart) {

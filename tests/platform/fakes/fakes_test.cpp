@@ -8,37 +8,37 @@ namespace {
 
 using platform::InputEvent;
 using platform::fakes::FakeHost;
-using platform::fakes::FakePointer;
+using platform::fakes::FakeWindowEvents;
 
-TEST(FakePointer, HandsOutOneScriptedEntryPerCallWithPausesThenThrows) {
-  FakePointer pointer;
+TEST(FakeWindowEvents, HandsOutOneScriptedEntryPerCallWithPausesThenThrows) {
+  FakeWindowEvents pointer;
   pointer.click(10, 20);
   pointer.push_quit();
 
-  const auto press = pointer.next_event(10);
+  const auto press = pointer.next(10, -1);
   ASSERT_TRUE(press.has_value());
   EXPECT_EQ(press->kind, InputEvent::Kind::Pointer);
   EXPECT_EQ(pointer.now.buttons, 1);
   EXPECT_EQ(pointer.now.x_px, 10);
   EXPECT_EQ(pointer.now.y_px, 20);
 
-  EXPECT_EQ(pointer.next_event(10)->pointer.buttons, 0);
+  EXPECT_EQ(pointer.next(10, -1)->pointer.buttons, 0);
   EXPECT_EQ(pointer.now.buttons, 0);
-  EXPECT_FALSE(pointer.next_event(0)) << "the pause after the click";
+  EXPECT_FALSE(pointer.next(0, -1)) << "the pause after the click";
 
-  EXPECT_EQ(pointer.next_event(10)->kind, InputEvent::Kind::QuitRequest);
+  EXPECT_EQ(pointer.next(10, -1)->kind, InputEvent::Kind::QuitRequest);
   EXPECT_EQ(pointer.now.x_px, 10);  // a quit request moves nothing
-  EXPECT_FALSE(pointer.next_event(0));
+  EXPECT_FALSE(pointer.next(0, -1));
 
-  EXPECT_THROW(pointer.next_event(10), platform::fakes::ScriptExhausted);
+  EXPECT_THROW(pointer.next(10, -1), platform::fakes::ScriptExhausted);
 }
 
 // Input scripted for after a redraw must survive the drop that follows a shown window.
-TEST(FakePointer, DropPendingKeepsTheScriptAndAnswersTheStateNow) {
-  FakePointer pointer;
+TEST(FakeWindowEvents, DropPendingKeepsTheScriptAndAnswersTheStateNow) {
+  FakeWindowEvents pointer;
   pointer.push(2, 5, 6);
-  pointer.next_event(0);
-  pointer.next_event(0);
+  pointer.next(0, -1);
+  pointer.next(0, -1);
   pointer.click(100, 200);
 
   const platform::PointerState state = pointer.drop_pending();
@@ -75,7 +75,7 @@ TEST(FakeHost, ServesTheDosCallsWhileInstalled) {
   EXPECT_EQ(fakes.console.output, "Press any key<CLS>");
   EXPECT_EQ(fakes.console.errors, "oops\n");
   EXPECT_EQ(fakes.console.key_waits, 1);
-  EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400});
+  EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400});
   ASSERT_EQ(fakes.shell.calls.size(), 1U);
   EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay 'a.voc' /Q");
   EXPECT_FALSE(fakes.shell.calls[0].window_open);
@@ -94,9 +94,9 @@ TEST(FakeHost, InstallsAllFakesAndRestoresTheRealHost) {
   {
     FakeHost fakes;
     EXPECT_EQ(platform::host().console, &fakes.console);
-    EXPECT_EQ(platform::host().pointer, &fakes.pointer);
-    fakes.remove_pointer();
-    EXPECT_EQ(platform::host().pointer, nullptr);
+    EXPECT_EQ(platform::host().events, &fakes.events);
+    fakes.remove_mouse_driver();
+    EXPECT_FALSE(platform::host().mouse_driver);
     EXPECT_EQ(platform::host().display, &fakes.display);
     EXPECT_EQ(platform::host().clock, &fakes.clock);
   }

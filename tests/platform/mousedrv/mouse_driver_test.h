@@ -37,8 +37,8 @@ class MouseDriverTest : public ::testing::Test {
   // The driver's input: what is scripted has arrived already (a drop discards it), and with the
   // script at its end no input comes within any timeout.
   MouseDriverTest() {
-    host.pointer.drop_discards_script = true;
-    host.pointer.idle_answers = std::numeric_limits<int>::max();
+    host.events.drop_discards_script = true;
+    host.events.idle_answers = std::numeric_limits<int>::max();
   }
 
   fakes::FakeHost host;

@@ -2,6 +2,7 @@
 // requests, and the window input held beside the pointer's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ class StatusButtonsTest : public MouseDriverTest,
 
 TEST_P(StatusButtonsTest, ReportsTheButtonBitsAndPosition) {
   call(0);
-  host.pointer.queue(GetParam().host_buttons, 123, 456);
+  host.events.queue(GetParam().host_buttons, 123, 456);
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, GetParam().reported);
   EXPECT_EQ(answer.x.cx, 123);
@@ -45,12 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, StatusButtonsTest,
 
 TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
   call(0);
-  host.pointer.queue(1, 50, 60);
-  host.pointer.queue(0, 50, 60);
+  host.events.queue(1, 50, 60);
+  host.events.queue(0, 50, 60);
   EXPECT_EQ(status().x.bx, 1);  // saw the press
   EXPECT_EQ(status().x.bx, 0);  // saw the release: the press was already reported
-  host.pointer.queue(1, 70, 80);
-  host.pointer.pause();
+  host.events.queue(1, 70, 80);
+  host.events.pause();
   EXPECT_EQ(status().x.bx, 1);
   EXPECT_EQ(status().x.bx, 1);  // still held
 }
@@ -60,16 +61,16 @@ TEST_F(MouseDriverTest, AClickBetweenTwoStatusCallsIsReportedDownOnce) {
 TEST_F(MouseDriverTest, StatusSleepsOnlyWhenItHasNothingNewToTell) {
   call(0);
   status();  // the first since the reset answers at once
-  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0}));
-  host.pointer.waits_ms.clear();
+  EXPECT_EQ(host.events.waits_ms, (std::vector<int>{0}));
+  host.events.waits_ms.clear();
   status();  // the same answer again: sleeps
-  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 1000}));
-  host.pointer.waits_ms.clear();
-  host.pointer.queue(1, 20, 30);
+  EXPECT_EQ(host.events.waits_ms, (std::vector<int>{0, 1000}));
+  host.events.waits_ms.clear();
+  host.events.queue(1, 20, 30);
   status();  // input had arrived
-  host.pointer.pause();
+  host.events.pause();
   EXPECT_EQ(status().x.bx, 1) << "a held button is reported at once, again and again";
-  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(host.events.waits_ms, (std::vector<int>{0, 0, 0}));
 }
 
 // Clicks that came while the program was busy merge into one press, at the latest one's
@@ -78,14 +79,14 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   call(0);
   const auto hundred_clicks = [&] {
     for (int i = 0; i < 100; i++) {
-      host.pointer.queue(1, 55, 46);
-      host.pointer.queue(0, 55, 46);
+      host.events.queue(1, 55, 46);
+      host.events.queue(0, 55, 46);
     }
   };
   hundred_clicks();
-  host.pointer.queue(2, 470, 440);
-  host.pointer.queue(0, 470, 440);
-  host.pointer.queue(0, 600, 10);  // the pointer moved on afterwards
+  host.events.queue(2, 470, 440);
+  host.events.queue(0, 470, 440);
+  host.events.queue(0, 600, 10);  // the pointer moved on afterwards
   REGS answer = status();
   EXPECT_EQ(answer.x.bx, 2);
   EXPECT_EQ(answer.x.cx, 470);
@@ -99,26 +100,35 @@ TEST_F(MouseDriverTest, QueuedClicksMergeIntoTheLatestAndQuitWaitsForNone) {
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
   hundred_clicks();
-  host.pointer.queue_quit();
+  host.events.queue_quit();
   status();
   EXPECT_EQ(shut_downs, 1);
 }
 
-// The real clock's pause keeps taking the window's input: a click made during a flash is
-// waiting for the next status call, and a quit request ends the pause at once.
+// The pause keeps taking the window's input: a click made during a flash is waiting for the
+// next status call, the pause lasting its whole time, and a quit request ends the pause at once.
 TEST_F(MouseDriverTest, PauseTakesInputAndEndsOnAQuitRequest) {
+  using std::chrono::milliseconds;
   call(0);
   status();
-  host.pointer.queue(1, 100, 110);
-  host.pointer.queue(0, 100, 110);
+  host.events.queue(1, 100, 110);
+  host.events.queue(0, 100, 110);
+  host.events.pause();
+  host.clock.arrivals = {milliseconds(5)};
+  const SteadyClock::time_point start = host.clock.now();
   platform::pause_taking_input(20);
+  EXPECT_EQ(host.clock.now() - start, milliseconds(20)) << "the click does not end the pause";
+  EXPECT_EQ(host.clock.delays_ms, std::vector<int>{20});
   const REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 100);
 
-  host.pointer.queue_quit();
+  host.events.queue_quit();
+  host.clock.arrivals = {milliseconds(1'000)};
+  const SteadyClock::time_point before_quit = host.clock.now();
   platform::pause_taking_input(60'000);  // would take a minute but for the quit request
   EXPECT_TRUE(platform::quit_pending());
+  EXPECT_LT(host.clock.now() - before_quit, milliseconds(60'000));
 }
 
 TEST_F(MouseDriverTest, StatusShowsTheFramebufferFirstOnlyInGraphicsMode) {
@@ -142,19 +152,25 @@ TEST_F(MouseDriverTest, AQuitRequestCallsTheShutDownHandlerInGraphicsMode) {
   shutdowns = 0;
   set_shutdown_handler(count_shutdown);
   call(0);
-  host.pointer.queue_quit();
+  host.events.queue_quit();
   status();
   EXPECT_EQ(shutdowns, 0);  // no graphics mode: the request waits
 
   int driver = DETECT;
   int mode = 0;
   initgraph(&driver, &mode, "");
-  host.pointer.pause();
+  host.events.pause();
   status();
   EXPECT_EQ(shutdowns, 1);
-  host.pointer.queue_quit();
+  host.events.queue_quit();
   status();
   EXPECT_EQ(shutdowns, 2);
+  Key ctrl_c{Key::Name::Character, U'c'};
+  ctrl_c.ctrl = true;
+  host.events.queue_key(ctrl_c);  // the window passes Ctrl+C on as a key; here it asks to quit
+  status();
+  EXPECT_EQ(shutdowns, 3);
+  EXPECT_FALSE(take_window_event().has_value()) << "not held as a key";
 }
 
 // A click made while the window showed nothing yet was aimed at what it was about to show: the
@@ -164,8 +180,8 @@ TEST_F(MouseDriverTest, InputFromBeforeTheFirstPictureGoesToTheCallAfterIt) {
   int mode = 0;
   initgraph(&driver, &mode, "");
   call(0);
-  host.pointer.queue(1, 475, 440);
-  host.pointer.queue(0, 475, 440);
+  host.events.queue(1, 475, 440);
+  host.events.queue(0, 475, 440);
   const REGS showing = status();
   EXPECT_EQ(host.display.presents, 1);
   EXPECT_EQ(words(showing), (Words{3, 0, 320, 240, 0, 0, 0, 0})) << "as after the reset";
@@ -180,14 +196,14 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   initgraph(&driver, &mode, "");
   call(0);
   restorecrtmode();
-  host.pointer.queue(1, 100, 100);  // a click during playback
-  host.pointer.queue(0, 100, 100);
-  host.pointer.now = PointerState{0, 200, 210};
+  host.events.queue(1, 100, 100);  // a click during playback
+  host.events.queue(0, 100, 100);
+  host.events.now = PointerState{0, 200, 210};
   setgraphmode(getgraphmode());
-  EXPECT_EQ(host.pointer.drops, 0) << "noticed at the driver's next call";
-  host.pointer.pause();
+  EXPECT_EQ(host.events.drops, 0) << "noticed at the driver's next call";
+  host.events.pause();
   const REGS answer = status();
-  EXPECT_EQ(host.pointer.drops, 1);
+  EXPECT_EQ(host.events.drops, 1);
   EXPECT_EQ(answer.x.bx, 0);
   EXPECT_EQ(answer.x.cx, 200);
   EXPECT_EQ(answer.x.dx, 210);
@@ -197,10 +213,10 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
 // at a time: the latest of those that arrived together stands.
 TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOthers) {
   call(0);
-  host.pointer.queue_key(Key{Key::Name::Down});
-  host.pointer.queue_wheel(1);
-  host.pointer.queue_drop("/music/");
-  host.pointer.queue_key(Key{Key::Name::Enter});
+  host.events.queue_key(Key{Key::Name::Down});
+  host.events.queue_wheel(1);
+  host.events.queue_drop("/music/");
+  host.events.queue_key(Key{Key::Name::Enter});
   status();
   const auto held = take_window_event();
   ASSERT_TRUE(held.has_value());
@@ -208,7 +224,7 @@ TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOther
   EXPECT_EQ(held->key.name, Key::Name::Enter);
   EXPECT_FALSE(take_window_event().has_value()) << "taken once";
 
-  host.pointer.push_drop("/music/a.voc");
+  host.events.push_drop("/music/a.voc");
   status();
   const auto drop = take_window_event();
   ASSERT_TRUE(drop.has_value());
@@ -221,11 +237,12 @@ TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOther
 TEST_F(MouseDriverTest, AStatusCallWithWindowInputHeldDoesNotSleep) {
   call(0);
   status();
-  host.pointer.queue_wheel(-1);
+  host.events.queue_wheel(-1);
+  host.clock.arrivals = {std::chrono::milliseconds(0)};
   pause_taking_input(1);
-  host.pointer.waits_ms.clear();
+  host.events.waits_ms.clear();
   status();
-  EXPECT_EQ(host.pointer.waits_ms, (std::vector<int>{0})) << "only the look at arrived input";
+  EXPECT_EQ(host.events.waits_ms, (std::vector<int>{0})) << "only the look at arrived input";
   const auto held = take_window_event();
   ASSERT_TRUE(held.has_value());
   EXPECT_EQ(held->wheel_steps, -1);
@@ -236,11 +253,11 @@ TEST_F(MouseDriverTest, WindowInputHeldWhenTheTextScreenIsShownIsDropped) {
   int mode = 0;
   initgraph(&driver, &mode, "");
   call(0);
-  host.pointer.queue_key(Key{Key::Name::Enter});
+  host.events.queue_key(Key{Key::Name::Enter});
   status();
   restorecrtmode();
   setgraphmode(getgraphmode());
-  host.pointer.pause();
+  host.events.pause();
   status();
   EXPECT_FALSE(take_window_event().has_value());
 }

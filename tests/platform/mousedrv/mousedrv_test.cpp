@@ -17,11 +17,11 @@ TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndKeepsTheOtherRegis
   const int returned = int86(kMouse, &block, &block);
   EXPECT_EQ(returned, 0xFFFF);
   EXPECT_EQ(words(block), (Words{0xFFFF, 3, 5, 6, 7, 8, 0, 0})) << "carry clear";
-  EXPECT_EQ(host.pointer.cursor_calls, std::vector<bool>{false});
+  EXPECT_EQ(host.events.cursor_calls, std::vector<bool>{false});
 }
 
 TEST_F(MouseDriverTest, SeparateBlocksLeaveTheInputAsItWas) {
-  host.pointer.queue(2, 10, 20);
+  host.events.queue(2, 10, 20);
   REGS in{};
   in.x = {3, 0, 0, 0, 0x5151, 0xD1D1, 0, 0};
   REGS out{};
@@ -38,7 +38,7 @@ TEST_F(MouseDriverTest, ByteViewOverlaysTheWords) {
 }
 
 TEST_F(MouseDriverTest, WithoutAPointingDeviceTheBlockComesBackUnchanged) {
-  host.remove_pointer();
+  host.remove_mouse_driver();
   REGS block{};
   block.x = {0, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246};
   for (const std::uint16_t function : {0, 1, 2, 3, 4, 7, 8}) {
@@ -57,7 +57,7 @@ TEST_F(MouseDriverTest, OtherInterruptsAndFunctionsChangeNoRegister) {
   block.x.ax = 5;  // a driver function the layer does not offer
   int86(kMouse, &block, &block);
   EXPECT_EQ(words(block), (Words{5, 1, 2, 3, 4, 5, 0, 0}));
-  EXPECT_TRUE(host.pointer.cursor_calls.empty());
+  EXPECT_TRUE(host.events.cursor_calls.empty());
 }
 
 TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
@@ -68,14 +68,14 @@ TEST_F(MouseDriverTest, HostCursorChangesOnlyWhenTheCounterCrossesZero) {
   call(2);  // -2
   call(1);  // -1, still hidden
   call(1);  // 0: shown
-  EXPECT_EQ(host.pointer.cursor_calls, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(host.events.cursor_calls, (std::vector<bool>{false, true, false, true}));
 }
 
 // The click wait's status reported 2; the hide right after it must hand bx back as it was.
 TEST_F(MouseDriverTest, HideGivesBxBackUnchanged) {
   call(0);
   call(1);
-  host.pointer.queue(2, 300, 200);
+  host.events.queue(2, 300, 200);
   EXPECT_EQ(status().x.bx, 2);
   EXPECT_EQ(words(call(2, regs.x.cx, regs.x.dx)), (Words{2, 2, 300, 200, 0, 0, 0, 0}));
 }
@@ -87,12 +87,12 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
   EXPECT_EQ(answer.x.dx, 240);
   call(7, 100, 200);
   call(8, 100, 200);
-  host.pointer.queue(0, 639, 479);
+  host.events.queue(0, 639, 479);
   EXPECT_EQ(status().x.cx, 200);
   call(0);
-  host.pointer.pause();
+  host.events.pause();
   EXPECT_EQ(status().x.cx, 320);  // the reset's position holds until the pointer moves
-  host.pointer.queue(0, 638, 479);
+  host.events.queue(0, 638, 479);
   const REGS moved = status();
   EXPECT_EQ(moved.x.cx, 638);
   EXPECT_EQ(moved.x.dx, 479);
@@ -100,15 +100,15 @@ TEST_F(MouseDriverTest, ResetPutsThePointerInTheCentreWithTheWholeScreenAsRange)
 
 TEST_F(MouseDriverTest, SetPositionHoldsUntilTheHostPointerMoves) {
   call(0);
-  host.pointer.queue(0, 10, 10);
+  host.events.queue(0, 10, 10);
   status();
   call(4, 320, 240);
-  host.pointer.queue(1, 10, 10);  // a press where the pointer already was: no move
+  host.events.queue(1, 10, 10);  // a press where the pointer already was: no move
   REGS answer = status();
   EXPECT_EQ(answer.x.bx, 1);
   EXPECT_EQ(answer.x.cx, 320);
   EXPECT_EQ(answer.x.dx, 240);
-  host.pointer.queue(1, 11, 10);
+  host.events.queue(1, 11, 10);
   answer = status();
   EXPECT_EQ(answer.x.cx, 11);
   EXPECT_EQ(answer.x.dx, 10);
@@ -118,12 +118,12 @@ TEST_F(MouseDriverTest, RangesClampTheReportedPositionAndTakeEitherOrder) {
   call(0);
   call(7, 200, 100);  // ends the wrong way round
   call(8, 50, 60);
-  host.pointer.queue(0, 10, 400);
+  host.events.queue(0, 10, 400);
   const REGS answer = status();
   EXPECT_EQ(answer.x.cx, 100);
   EXPECT_EQ(answer.x.dx, 60);
   call(4, 0xFFFF, 0xFFFF);  // -1, -1
-  host.pointer.pause();
+  host.events.pause();
   const REGS clamped = status();
   EXPECT_EQ(clamped.x.cx, 100);
   EXPECT_EQ(clamped.x.dx, 50);

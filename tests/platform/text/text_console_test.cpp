@@ -39,11 +39,11 @@ TEST_F(TextConsoleTest, TextGoesToTheScreenWithLineEndsAsTheOldConsoleHadThem) {
 }
 
 TEST_F(TextConsoleTest, TheKeyWaitTakesAKeyTypedInTheWindowAndNothingElse) {
-  fakes.input.script.push_back(InputEvent{InputEvent::Kind::Pointer, {1, 5, 5}, {}});
-  fakes.input.type(U"x");
-  fakes.input.type(U"y");
+  fakes.events.script.push_back(InputEvent{InputEvent::Kind::Pointer, {1, 5, 5}, {}});
+  fakes.events.type(U"x");
+  fakes.events.type(U"y");
   console.wait_key();
-  ASSERT_EQ(fakes.input.script.size(), 1u) << "one key taken, the pointer passed over";
+  ASSERT_EQ(fakes.events.script.size(), 1u) << "one key taken, the pointer passed over";
 }
 
 TEST_F(TextConsoleTest, AQuitRequestOrCtrlCInTheKeyWaitEndsWithZeroOnAClearedScreen) {
@@ -53,9 +53,9 @@ TEST_F(TextConsoleTest, AQuitRequestOrCtrlCInTheKeyWaitEndsWithZeroOnAClearedScr
   for (const bool by_key : {false, true}) {
     console.write("Press any key to halt:");
     if (by_key) {
-      fakes.input.push_key(ctrl_c);
+      fakes.events.queue_key(ctrl_c);
     } else {
-      fakes.input.push_quit();
+      fakes.events.queue_quit();
     }
     try {
       console.wait_key();

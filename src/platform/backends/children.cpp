@@ -1,6 +1,6 @@
-// Ending a command's process group: the hang-up, the kill of what outlives it, and the same at
+// Ending our children: the request, the kill of what outlives it, and a command's group ended at
 // any end of the program while the command runs.
-#include "platform/backends/process_group.h"
+#include "platform/backends/children.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace platform::process_group {
+namespace platform::children {
 
 bool reaped(pid_t child, int& status) {
   pid_t got;
@@ -25,7 +25,6 @@ bool reaped(pid_t child, int& status) {
 
 namespace {
 
-constexpr auto kHangUpGrace = std::chrono::seconds(2);
 // How long a killed process may take to end (one stuck in the kernel may take longer: it is
 // not waited for beyond this).
 constexpr auto kKillTakesEffect = std::chrono::seconds(1);
@@ -74,23 +73,31 @@ bool group_alive(pid_t group, int& status) {
   return alive;
 }
 
+// The child, or a member of its group, has not ended.
+bool alive(pid_t child, Reach reach, int& status) {
+  return reach == Reach::Group ? group_alive(child, status) : !reaped(child, status);
+}
+
+void wait_for_end(pid_t child, Reach reach, int& status,
+                  std::chrono::steady_clock::duration longest) {
+  const auto deadline = std::chrono::steady_clock::now() + longest;
+  while (alive(child, reach, status) && std::chrono::steady_clock::now() < deadline) {
+    timespec pause{0, 10'000'000L};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 }  // namespace
 
-void end(pid_t group, int& status) {
-  const auto wait_for_group_end = [&](std::chrono::steady_clock::duration longest) {
-    const auto deadline = std::chrono::steady_clock::now() + longest;
-    while (group_alive(group, status) && std::chrono::steady_clock::now() < deadline) {
-      timespec pause{0, 10'000'000L};
-      nanosleep(&pause, nullptr);
-    }
-  };
-  kill(-group, SIGHUP);
-  kill(-group, SIGCONT);
-  wait_for_group_end(kHangUpGrace);
-  if (group_alive(group, status)) {
-    kill(-group, SIGKILL);
-    // A kill takes effect when the process next runs: the members are gone on return.
-    wait_for_group_end(kKillTakesEffect);
+void end(pid_t child, Reach reach, int request, int& status) {
+  const pid_t target = reach == Reach::Group ? -child : child;
+  kill(target, request);
+  kill(target, SIGCONT);
+  wait_for_end(child, reach, status, kGrace);
+  if (alive(child, reach, status)) {
+    kill(target, SIGKILL);
+    // A kill takes effect when the process next runs: it is gone on return.
+    wait_for_end(child, reach, status, kKillTakesEffect);
   }
 }
 
@@ -111,7 +118,7 @@ void end_running_group_at_exit() {
   int status = 0;
   const pid_t ender = fork();
   if (ender == 0) {
-    end(group, status);
+    end(group, Reach::Group, SIGHUP, status);
     _exit(0);
   }
   if (ender < 0) {  // no time to give: the hang-up, then the kill at once
@@ -136,8 +143,8 @@ void CommandGroup::end(int& status) {
   const pid_t group = running_group;
   running_group = 0;
   if (group > 0) {
-    process_group::end(group, status);
+    children::end(group, Reach::Group, SIGHUP, status);
   }
 }
 
-}  // namespace platform::process_group
+}  // namespace platform::children
