@@ -47,6 +47,8 @@ class Process {
   void signal(int number);
   // The kernel function the program sleeps in ("0" when running).
   std::string waiting_in() const;
+  // A signal sent to the program waits to be delivered.
+  bool signal_pending() const;
   // The most memory the program has held so far, in kB.
   long peak_memory_kb() const;
   // Waits up to `timeout` for the end; kills the program after it.
