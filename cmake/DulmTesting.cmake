@@ -1,16 +1,20 @@
 # Helpers for declaring tests: unit tests run everywhere (also under the sanitizers),
 # e2e tests drive the real programs under Xvfb. Every test has a time limit, so a hang fails
-# fast instead of stalling the run.
+# fast instead of stalling the run. A test that cannot run here shows as skipped, not passed:
+# a GoogleTest case through GTEST_SKIP (gtest_discover_tests reads its "[  SKIPPED ]"), a
+# script by exiting with DULM_SKIP_STATUS after a line saying why.
 include(GoogleTest)
 
 # Time limit of one unit test case; tests declared otherwise set their own TIMEOUT.
 set(DULM_UNIT_TEST_TIMEOUT_S 30)
+# The exit status of a test script that skips, as Automake's test drivers take it.
+set(DULM_SKIP_STATUS 77)
 
 # dulm_unit_test(NAME SOURCES src... LIBS lib...)
 function(dulm_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Parameterised cases carry names of their own; NO_PRETTY_VALUES keeps CMake from appending
   # the parameter's printed bytes, which differ from build to build.
@@ -33,5 +37,6 @@ function(dulm_e2e_test name)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
-  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT} ${ARG_PROPERTIES})
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT}
+    SKIP_RETURN_CODE ${DULM_SKIP_STATUS} ${ARG_PROPERTIES})
 endfunction()

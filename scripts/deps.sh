@@ -13,11 +13,11 @@ programs=(
 )
 package=(
   scdoc libpng-dev dpkg-dev debhelper lintian
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   desktop-file-utils appstream groff-base man-db
 )
 tests=(
-  git
+  git libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox sndfile-programs procps time

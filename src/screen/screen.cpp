@@ -99,9 +99,9 @@ void Draw_Screen() {
   rectangle(3, 3, 637, 477);
   settextstyle(1, 0, 3);
   setcolor(0);
-  outtextxy(167, 5, "Sound Blaster VOC Player");
+  outtextxy(167, 5, kProgramTitle);
   setcolor(15);
-  outtextxy(170, 3, "Sound Blaster VOC Player");
+  outtextxy(170, 3, kProgramTitle);
 
   settextstyle(2, 0, 4);
   Draw_List();

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The program's title, drawn at the top of the screen; the window's titles begin with it.
+inline constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
+
 // Draws the whole screen from hold; the screen is blank and the settings at their defaults.
 void Draw_Screen();
 

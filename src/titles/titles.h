@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
+#include "screen/screen.h"  // kProgramTitle
 
-// "Sound Blaster VOC Player — page K of N" when there is more than one page, else the plain
+// The program's title followed by " — page K of N" when there is more than one page, else the plain
 // title.
 std::string List_Title(int page, int pages);
 

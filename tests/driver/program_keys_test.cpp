@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"page_two", {kNext, kEnter}, {"P096.VOC"}, 2},
         KeysCase{"page_three_chosen", {kNext, kNext, kDown, kDown, kEnter}, {"P193.VOC"}, 4},
         KeysCase{"page_three_end", {kNext, kNext, kEnd, kEnter}, {"P192.VOC"}, 3},
+        // The turn forgets the selection on the page before: a move starts from the first.
+        KeysCase{"move_after_a_turn_that_followed_a_selection",
+                 {kDown, kDown, kDown, kNext, kDown, kEnter},
+                 {"P096.VOC"},
+                 6},
         KeysCase{"no_page_after_the_last", {kNext, kNext, kNext, kEnter}, {"P192.VOC"}, 2},
         KeysCase{"no_page_before_the_first", {kPrevious, kEnter}, {"P000.VOC"}, 2},
         KeysCase{"back_to_page_one", {kNext, kPrevious, kEnter}, {"P000.VOC"}, 2},

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"right_across_full_columns", named(Name::Right), 96, 50, false, Select(74)},
         KeyCase{"left", named(Name::Left), 30, 27, false, Select(3)},
         KeyCase{"left_in_first_column_stays", named(Name::Left), 30, 3, false, kNothing},
+        KeyCase{"left_from_the_top_of_the_second_column", named(Name::Left), 30, 24, false,
+                Select(0)},
         KeyCase{"home", named(Name::Home), 30, 10, false, Select(0)},
         KeyCase{"end", named(Name::End), 30, 10, false, Select(29)},
         KeyCase{"end_at_last_stays", named(Name::End), 30, 29, false, kNothing},
@@ -160,7 +162,9 @@ TEST_P(LetterTest, SelectsTheNextNameStartingWithIt) {
   const Page page({"alpha.voc", "Beta.VOC", "bird.voc", "BOLT.VOC", "9LIVES.VOC",
                    "\xC3\x89"
                    "cho.voc",
-                   "\xFFodd.voc", "zeta.voc"});
+                   "\xFFodd.voc", "zeta.voc",
+                   "\xC3\xBE"
+                   "orn.voc"});
   const LetterCase& c = GetParam();
   EXPECT_EQ(Act_On_Key(character(c.typed), page.state(c.selected, c.field_empty)), c.action);
 }
@@ -177,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterCase{"digit", U'9', 0, false, Select(4)},
                       LetterCase{"latin1_small_finds_capital", U'\u00E9', 0, false, Select(5)},
                       LetterCase{"latin1_capital", U'\u00C9', 0, true, Select(5)},
+                      // Þ (U+00DE) is the last capital that folds; þ is its small letter.
+                      LetterCase{"latin1_last_folding_capital", U'\u00DE', 0, true, Select(8)},
                       LetterCase{"no_name_starts_with_it", U'q', 0, false, kNothing},
                       LetterCase{"stray_byte_matches_no_key", U'o', 0, true, kNothing}),
     [](const auto& info) { return std::string(info.param.label); });
