@@ -25,6 +25,7 @@ void Explain_Missing_Voc() {
   dos::printf("set voc=e:\\sb\\voxkit\\voc\\");
   dos::printf("\n");
   dos::printf("The program will then be able to find the VOC files.\n");
+  dos::printf("Or run 'dulm DIR' or 'dulm --last'; in the list, Ctrl+O opens another folder.\n");
   dos::getch();
   dos::exit(0);
 }
@@ -217,6 +218,32 @@ bool Read_Adjacent_Page(int step) {
     Fill_Page(kFirstPage);
   }
   return true;
+}
+
+bool Find_Next_Name(const char* after, const std::function<bool(const char*)>& matches,
+                    char* found) {
+  bool found_after = false;
+  bool found_any = false;
+  char least[kEntryBytes] = "";
+  dos::ffblk f;
+  for (int done = dos::findfirst(search_pattern, &f, dos::FA_NORMAL); done == 0;
+       done = dos::findnext(&f)) {
+    if (!matches(f.ff_name)) {
+      continue;
+    }
+    if (!found_any || std::strcmp(f.ff_name, least) < 0) {
+      std::strcpy(least, f.ff_name);
+      found_any = true;
+    }
+    if (std::strcmp(f.ff_name, after) > 0 && (!found_after || std::strcmp(f.ff_name, found) < 0)) {
+      std::strcpy(found, f.ff_name);
+      found_after = true;
+    }
+  }
+  if (!found_after && found_any) {
+    std::strcpy(found, least);
+  }
+  return found_any;
 }
 
 int Read_Page_Holding(const char* name) {

@@ -34,4 +34,8 @@ void remember_folder(const char* directory);
 // user cancelled. The screen is as it was before when this returns.
 std::optional<std::string> choose_folder(const char* directory);
 
+// The list's keys on the text screen until any key; then the list is back exactly as it was. A
+// quit request meanwhile ends the program.
+void show_keys();
+
 }  // namespace desktop

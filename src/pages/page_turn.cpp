@@ -2,10 +2,9 @@
 #include "catalogue/catalogue.h"
 #include "pages/pages.h"
 #include "platform/graphics.h"
-#include "platform/window.h"
 #include "screen/screen.h"
+#include "selection/key_clicks.h"
 #include "selection/selection.h"
-#include "titles/titles.h"
 
 bool Turn_Page(int step) {
   if (!Read_Adjacent_Page(step)) {
@@ -19,9 +18,12 @@ void Draw_Start_Screen() {
   which_one = 0;
   str[0] = '\0';
   name_shown = false;
+  name_chosen = false;
   // Drawing leaves no setting the screen relies on changed (line style, text placement and
   // clipping have no calls here), so a blank screen is all Draw_Screen needs.
   cleardevice();
   Draw_Screen();
-  platform::set_window_title(List_Title(page_number, page_count));
+  Forget_Key_Flash();
+  Forget_Key_Mark();
+  Show_List_Title();
 }

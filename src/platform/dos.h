@@ -52,6 +52,9 @@ int system(const char* command_line);
 
 // Shows the framebuffer, then pauses.
 void delay(unsigned milliseconds);
+// Shows the framebuffer, then pauses until the time has passed or input the program acts on
+// came (a key, a wheel turn, a drop, a button pressed): true then. The pause of a key's flash.
+bool delay_until_input(unsigned milliseconds);
 
 // Waits for one key typed in the window (on the terminal while no window exists), no echo;
 // returns at once at end of the terminal's input. The key is not reported: 0.

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "screen/screen.h"
+#include "selection/key_clicks.h"
 #include "selection/player_command.h"
 #include "selection/selection.h"
 #include "titles/titles.h"
@@ -58,21 +59,31 @@ void Run_Player(const char* directory, const char* name) {
   if (!Build_Command(directory, name, string, sizeof string)) {
     Explain_Too_Long();
   } else {
-    platform::set_window_title(Playing_Title(std::string(directory) + name));
+    const std::string path = std::string(directory) + name;
+    platform::set_window_title(Playing_Title(path));
     if (const dos::CommandEnd end = dos::run_command(string); !end.started()) {
       // Nothing plays while the explanation waits for its key.
-      platform::set_window_title(List_Title(page_number, page_count));
+      Show_List_Title();
       Explain_No_Shell();
     } else if (!end.succeeded()) {
+      platform::set_window_title(Player_Ended_Title(path, end));
       Explain_Player_Failure(end);
     }
   }
-  platform::set_window_title(List_Title(page_number, page_count));
   setgraphmode(getgraphmode());
   Draw_Screen();
   name_shown = false;
+  Forget_Key_Flash();
+  Forget_Key_Mark();
+  Show_List_Title();
 }
 
+// With nothing listed there is nothing to play: the player is not run on the folder itself. The
+// name played stays chosen, so the keys go on from it.
 void Play_File() {
+  if (num_recs <= 1) {
+    return;
+  }
+  name_chosen = true;
   Run_Player(hold_path, hold[which_one]);
 }

@@ -121,7 +121,7 @@ TEST_F(ProgramTest, AQuitRequestWhileMissingVocIsExplainedEndsWithZero) {
     if (by_signal) {
       platform::note_quit_request();
     } else {
-      fakes.input.push_quit();
+      fakes.events.push_quit();
     }
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(fakes.console.key_waits, 0) << "no key was waited for";

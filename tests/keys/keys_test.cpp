@@ -51,8 +51,8 @@ platform::Key with_shift(platform::Key key) {
 }
 
 constexpr Key_Action kNothing{};
-constexpr Key_Action Select(int item) {
-  return {Kind::Select, item, 0};
+constexpr Key_Action Select(int item, int step = 0) {
+  return {Kind::Select, item, step};
 }
 
 // A page of the given names in hold, as the keys see it.
@@ -61,9 +61,11 @@ struct Page {
     dulm_test::reset_program_state();
     dulm_test::set_catalogue(names);
   }
-  List_State state(int selected, bool field_empty) const {
+  // field_empty: no name chosen yet (at start, after a page turn), so keys do not go on from
+  // `selected`.
+  List_State state(int selected, bool field_empty, int page = 1, int pages = 1) const {
     return {std::span<const char[kEntryBytes]>(hold, static_cast<std::size_t>(num_recs - 1)),
-            selected, field_empty};
+            selected, !field_empty, page, pages};
   }
 };
 
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         // starts from the page's first item, whatever which_one still holds.
         KeyCase{"empty_field_down", named(Name::Down), 30, 7, true, Select(0)},
         KeyCase{"empty_field_up", named(Name::Up), 30, 7, true, Select(0)},
-        KeyCase{"empty_field_end", named(Name::End), 30, 0, true, Select(0)},
+        KeyCase{"end_as_first_key_selects_the_last", named(Name::End), 30, 0, true, Select(29)},
+        KeyCase{"home_as_first_key_selects_the_first", named(Name::Home), 30, 7, true, Select(0)},
         KeyCase{"empty_field_right", named(Name::Right), 30, 0, true, Select(0)},
         KeyCase{"selection_past_the_page_counts_as_empty", named(Name::Down), 30, 40, false,
                 Select(0)},
@@ -127,7 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"enter_plays", named(Name::Enter), 30, 4, false, {Kind::Play}},
         KeyCase{"space_plays", character(U' '), 30, 4, true, {Kind::Play}},
         KeyCase{"enter_plays_on_empty_page", named(Name::Enter), 0, 0, true, {Kind::Play}},
-        KeyCase{"escape_quits", named(Name::Escape), 30, 4, false, {Kind::Quit}},
+        KeyCase{"escape_leaves_full_screen_or_quits",
+                named(Name::Escape),
+                30,
+                4,
+                false,
+                {Kind::Escape}},
+        KeyCase{"ctrl_q_quits", with_ctrl(character(U'q')), 30, 4, false, {Kind::Quit}},
+        KeyCase{"ctrl_w_quits", with_ctrl(character(U'W')), 30, 4, true, {Kind::Quit}},
+        KeyCase{"f1_shows_the_keys", function(1), 30, 4, false, {Kind::Show_Keys}},
         KeyCase{
             "page_down_turns_forward", named(Name::PageDown), 30, 0, true, {Kind::Turn_Page, 0, 1}},
         KeyCase{"page_up_turns_back", named(Name::PageUp), 30, 0, true, {Kind::Turn_Page, 0, -1}},
@@ -146,6 +157,59 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ctrl_down_nothing", with_ctrl(named(Name::Down)), 30, 0, true, kNothing},
         KeyCase{"ctrl_letter_nothing", with_ctrl(character(U'n')), 30, 0, true, kNothing},
         KeyCase{"punctuation_nothing", character(U'-'), 30, 0, true, kNothing}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct PagesCase {
+  const char* label;
+  platform::Key key;
+  int items;  // on this page
+  int selected;
+  int page;
+  int pages;
+  Key_Action action;
+};
+
+class PagesKeyTest : public ::testing::TestWithParam<PagesCase> {};
+
+// Moves past a page's edges go on to the page beyond: the item is where the key lands there (the
+// previous page always holds 96).
+TEST_P(PagesKeyTest, MovesPastTheEdgesTurnThePage) {
+  const PagesCase& c = GetParam();
+  const Page page(dulm_test::numbered_names("N", c.items, 3));
+  EXPECT_EQ(Act_On_Key(c.key, page.state(c.selected, false, c.page, c.pages)), c.action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PagesKeyTest,
+    ::testing::Values(
+        PagesCase{"down_from_the_last", named(Name::Down), 96, 95, 1, 3, Select(0, 1)},
+        PagesCase{"down_from_the_last_page_stays", named(Name::Down), 8, 7, 3, 3, kNothing},
+        PagesCase{"up_from_the_first", named(Name::Up), 96, 0, 2, 3, Select(95, -1)},
+        PagesCase{"up_from_the_first_page_stays", named(Name::Up), 96, 0, 1, 3, kNothing},
+        PagesCase{"right_from_the_last_column", named(Name::Right), 96, 75, 1, 2, Select(3, 1)},
+        PagesCase{"right_into_the_short_last_column_first", named(Name::Right), 30, 10, 2, 3,
+                  Select(29)},
+        PagesCase{"right_from_the_short_last_column", named(Name::Right), 30, 27, 2, 3,
+                  Select(3, 1)},
+        PagesCase{"left_from_the_first_column", named(Name::Left), 8, 5, 3, 3, Select(77, -1)},
+        PagesCase{"left_from_the_first_page_stays", named(Name::Left), 96, 5, 1, 3, kNothing},
+        PagesCase{"end_stays_on_the_page", named(Name::End), 96, 95, 1, 3, kNothing},
+        // A letter with no name after the chosen one on this page is searched in the folder.
+        PagesCase{"letter_past_this_page",
+                  character(U'n'),
+                  96,
+                  95,
+                  1,
+                  2,
+                  {Kind::Search_Folder, 0, 0, U'n'}},
+        PagesCase{"letter_on_this_page", character(U'n'), 96, 40, 2, 2, Select(41)},
+        PagesCase{"letter_matching_nothing_here",
+                  character(U'x'),
+                  96,
+                  0,
+                  1,
+                  2,
+                  {Kind::Search_Folder, 0, 0, U'x'}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct LetterCase {

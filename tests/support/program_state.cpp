@@ -9,6 +9,7 @@
 #include "desktop/start.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "selection/key_clicks.h"
 #include "selection/selection.h"
 
 namespace dulm_test {
@@ -26,6 +27,9 @@ void reset_program_state() {
   which_one = 0;
   std::memset(str, 0, sizeof str);
   name_shown = false;
+  name_chosen = false;
+  Forget_Key_Flash();
+  Forget_Key_Mark();
   desktop::set_start_file("");
 }
 

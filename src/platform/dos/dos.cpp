@@ -203,4 +203,12 @@ void delay(unsigned milliseconds) {
   platform::honour_quit_request();
 }
 
+bool delay_until_input(unsigned milliseconds) {
+  platform::present_if_graphics();
+  const bool input_came = platform::pause_until_input(
+      milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds));
+  platform::honour_quit_request();
+  return input_came;
+}
+
 }  // namespace dos
