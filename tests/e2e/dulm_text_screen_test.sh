@@ -97,7 +97,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   wait_for 'shoot "$work/playing.png"; [ "$(text_pixels "$work/playing.png" 0 0)" -gt 100 ]' 5 ||
     fail "the player's line is not on the text screen"
   [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped during play: $(map_state)"
-  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (any key stops)" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (Space pauses, other keys stop)" ] ||
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"
@@ -106,7 +106,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   [ "$(cat "$RECORD.read" 2>/dev/null)" = "one two" ] || fail "player read: $(cat "$RECORD.read")"
   wait_for 'shoot "$work/back.png"; [ "$(pixel_of "$work/back.png" 320 300)" = "0000aa" ]' 10 ||
     fail "status 0 did not return to the list at once"
-  [ "$(xdotool getwindowname "$WID")" = "Sound Blaster VOC Player" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "Sound Blaster VOC Player — BIRD.VOC" ] ||
     fail "title after play: $(xdotool getwindowname "$WID")"
 else
   fail "the player did not run"
@@ -178,7 +178,8 @@ unset VOC
 start_dulm || fail "no window without VOC"
 wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
   fail "the explanation is not on the text screen"
-[ "$(text_pixels "$work/novoc.png" 7 24)" -eq 0 ] || fail "text below the explanation"
+[ "$(text_pixels "$work/novoc.png" 6 6)" -gt 100 ] || fail "no line naming dulm DIR under the explanation"
+[ "$(text_pixels "$work/novoc.png" 8 24)" -eq 0 ] || fail "text below the explanation"
 key_in_window x
 ended_within 5 || fail "the key did not end the program"
 wait "$dulm_pid"

@@ -2,14 +2,20 @@
 // delivered through the click dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "catalogue/catalogue.h"
 #include "keys/keys.h"
 #include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "platform/text/text_view.h"
+#include "platform/window.h"
 #include "program_state.h"
 #include "screen/screen.h"
+#include "selection/key_clicks.h"
 #include "selection/selection.h"
 
 namespace {
@@ -290,6 +296,116 @@ TEST_F(KeyClickTest, ActionsThatAreNoClickHaveNoPoint) {
   for (const Key_Action& action : {kNothing, Key_Action{Kind::Turn_Page, 0, 1},
                                    Key_Action{Kind::Open_Folder}, Select(-1), Select(96)}) {
     EXPECT_FALSE(Click_For(action)) << static_cast<int>(action.kind) << " " << action.item;
+  }
+}
+
+// A key's flash is drawn without waiting and stays until the next input, or 400 ms.
+TEST_F(KeyClickTest, AKeysFlashEndsWhenTheNextKeyComes) {
+  const int green = 2, yellow = 14;
+  const auto box_colour = [](int item) {
+    const Click_Point middle = Item_Click(item);
+    return platform::framebuffer().at(middle.x, middle.y);
+  };
+  EXPECT_EQ(Dispatch_Click_At(Item_Click(3), Flash::Until_Next_Input), 3);
+  EXPECT_TRUE(fakes.clock.delays_ms.empty()) << "nothing waited";
+  EXPECT_EQ(box_colour(3), green);
+  EXPECT_STREQ(str, hold[3]);
+
+  // A key 30 ms later ends it then.
+  const auto start = fakes.clock.now();
+  fakes.clock.arrivals = {std::chrono::milliseconds(30)};
+  fakes.events.push_key(named(Name::Down));
+  Let_Key_Flash_Run();
+  EXPECT_EQ(fakes.clock.now() - start, std::chrono::milliseconds(30));
+  EXPECT_EQ(box_colour(3), yellow);
+  const auto down = platform::take_window_event();
+  ASSERT_TRUE(down) << "the key waits for the program";
+  EXPECT_EQ(down->key.name, Name::Down);
+
+  // With no input it ends after 400 ms; once ended, nothing more waits.
+  Dispatch_Click_At(Item_Click(4), Flash::Until_Next_Input);
+  Let_Key_Flash_Run();
+  EXPECT_EQ(fakes.clock.now() - start, std::chrono::milliseconds(430));
+  EXPECT_EQ(box_colour(4), yellow);
+  Let_Key_Flash_Run();
+  EXPECT_EQ(fakes.clock.now() - start, std::chrono::milliseconds(430));
+}
+
+// The keys' mark goes when the mouse is used: the picture is then the one the mouse alone makes.
+TEST_F(KeyClickTest, TheMarkGoesWhenTheMouseIsUsed) {
+  const auto key = [](platform::Key typed) {
+    Chk_Window_Event(platform::InputEvent{platform::InputEvent::Kind::Key, {}, typed});
+    Let_Key_Flash_Run();
+  };
+  const auto mouse_click = [](int item) {
+    const Click_Point middle = Item_Click(item);
+    mouse_x = middle.x;
+    mouse_y = middle.y;
+    mouse_button = 1;
+    regs.x.bx = 1;
+    return Chk_Mouse_Click();
+  };
+  const auto fresh = platform::framebuffer().pixels();
+  key(named(Name::Down));
+  key(named(Name::Down));
+  const auto marked = platform::framebuffer().pixels();
+  EXPECT_EQ(mouse_click(5), 5);
+  const auto after_mouse = platform::framebuffer().pixels();
+
+  cleardevice();
+  Draw_Screen();
+  EXPECT_EQ(platform::framebuffer().pixels(), fresh);
+  mouse_click(5);
+  EXPECT_EQ(platform::framebuffer().pixels(), after_mouse) << "no mark left behind";
+  EXPECT_NE(marked, after_mouse);
+  key(named(Name::Down));
+  EXPECT_EQ(which_one, 6) << "keys go on from the name the mouse chose";
+  EXPECT_NE(platform::framebuffer().pixels(), after_mouse) << "and mark it";
+}
+
+// F1 shows the keys on the text screen; any key brings the list back exactly as it was.
+TEST_F(KeyClickTest, F1ShowsTheKeysAndAnyKeyReturnsToTheListAsItWas) {
+  Chk_Window_Event(platform::InputEvent{platform::InputEvent::Kind::Key, {}, named(Name::End)});
+  Let_Key_Flash_Run();
+  const auto before = platform::framebuffer().pixels();
+  std::vector<std::string> shown;
+  fakes.events.observer = [&](const char*) {
+    if (fakes.in_text_mode()) {
+      for (int row = 0; row < 25; row++) {
+        shown.push_back(platform::text_screen().row_text(row));
+      }
+    }
+  };
+  fakes.events.push(1, 100, 100);  // a click does not return
+  fakes.events.queue_key(character(U'x'));
+  EXPECT_EQ(
+      Chk_Window_Event(platform::InputEvent{platform::InputEvent::Kind::Key, {}, function(1)}), 95);
+  EXPECT_FALSE(fakes.in_text_mode());
+  EXPECT_EQ(platform::framebuffer().pixels(), before) << "pixel for pixel";
+  EXPECT_TRUE(fakes.events.script.empty()) << "it waited for the key";
+  const auto has = [&](const std::string& text) {
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("The keys of the list"));
+  EXPECT_TRUE(has("Escape              leave full screen, else Quit"));
+  EXPECT_TRUE(has("Press any key to return to the list."));
+  Chk_Window_Event(platform::InputEvent{platform::InputEvent::Kind::Key, {}, named(Name::Up)});
+  EXPECT_EQ(which_one, 94) << "the selection was kept";
+}
+
+// Escape in full screen leaves full screen only; out of it, Escape quits.
+TEST_F(KeyClickTest, EscapeLeavesFullScreenFirst) {
+  const platform::InputEvent escape{platform::InputEvent::Kind::Key, {}, named(Name::Escape)};
+  fakes.display.full_screen = true;
+  EXPECT_EQ(Chk_Window_Event(escape), 0);
+  EXPECT_FALSE(fakes.display.full_screen);
+  EXPECT_EQ(Chk_Window_Event(escape), -1);
+  for (const char32_t letter : {U'q', U'w'}) {
+    which_one = 0;
+    fakes.display.full_screen = true;
+    EXPECT_EQ(Chk_Window_Event({platform::InputEvent::Kind::Key, {}, with_ctrl(character(letter))}),
+              -1);
   }
 }
 
