@@ -20,7 +20,7 @@ constexpr const char* kKeyLines[] = {
     "Ctrl+Q, Ctrl+W      Quit",
     "F1                  these keys",
     "",
-    "While a file plays: Space pauses and resumes, Left / Right seek 5 s, other keys stop.",
+    "While a file plays: Space pauses, Left / Right seek 5 s, other keys stop.",
 };
 constexpr int kFirstKeyRow = 3;
 

@@ -3,8 +3,9 @@
 # on a folder of 200 names (three pages). Down, Down, Return plays the second name; Page Down
 # (Next) and Return the first of page 2; a wheel click down and Return the first of page 3; the
 # title names the page, the name chosen and, while the player runs, the file. Escape quits with
-# status 0. Keys typed quickly all count (five Downs 50 ms apart, Return during a flash); Escape
-# in full screen leaves it, a second quits. The window asks for no minimum size; resized to
+# status 0. Keys typed quickly all count (five Downs 50 ms apart, Return during a flash); F1
+# shows the keys and any key returns to the list as it was; Escape in full screen leaves it, a
+# second quits. The window asks for no minimum size; resized to
 # 500 × 300 it shows the whole picture scaled down, and Play and Quit work there.
 # A window destroyed by another client ends dulm as a close does: status 0, no X error.
 set -u
@@ -112,6 +113,19 @@ xdotool key --window "$WID" --delay 50 Down Down Down Down Down Return 2>/dev/nu
 wait_for '[ "$(plays)" -gt "$count" ]' 10 || fail "quick keys: Return did not play"
 [ "$(last_played)" = "P004.VOC" ] || fail "five quick Downs and Return played $(last_played)"
 wait_for '[ "$(title)" = "$(chosen P004.VOC 1)" ]' 10 || fail "quick keys: title $(title)"
+
+# F1: the keys on the text screen (the list's blue gone), and any key brings the list back as it
+# was, the keyboard mark on P004.VOC included.
+wait_for 'shoot "$work/marked.png"; [ "$(pixel_of "$work/marked.png" 82 112)" = "ffff55" ]' 10 ||
+  fail "no keyboard mark under P004.VOC"
+key_in_window F1
+wait_for 'shoot "$work/help.png"; [ "$(pixel_of "$work/help.png" 320 300)" = "000000" ]' 10 ||
+  fail "F1 did not show the text screen"
+key_in_window x
+wait_for 'shoot "$work/back.png"; [ "$(pixel_of "$work/back.png" 320 300)" = "0000aa" ]' 10 ||
+  fail "a key did not return from F1 to the list"
+[ "$(compare -metric AE "$work/marked.png" "$work/back.png" null: 2>&1)" = 0 ] ||
+  fail "the list after F1 is not as it was"
 
 # Escape in full screen leaves full screen and the program runs on; the next Escape quits. (Xvfb
 # has no window manager to resize the window; the window's full-screen state is SDL's all the
