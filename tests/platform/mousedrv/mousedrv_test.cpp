@@ -37,7 +37,7 @@ TEST_F(MouseDriverTest, ByteViewOverlaysTheWords) {
   EXPECT_EQ(block.h.ah, 0x12);
 }
 
-TEST_F(MouseDriverTest, WithoutAPointingDeviceTheBlockComesBackUnchanged) {
+TEST_F(MouseDriverTest, WithoutAMouseDriverTheBlockComesBackUnchanged) {
   host.remove_mouse_driver();
   REGS block{};
   block.x = {0, 0x0B0B, 0x0C0C, 0x0D0D, 0x0E0E, 0x0F0F, 1, 0x0246};
