@@ -7,8 +7,8 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/fonts/fonts.h"
+#include "platform/framebuffer/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/graphics/framebuffer.h"
 
 namespace {
 

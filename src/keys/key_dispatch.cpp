@@ -1,10 +1,27 @@
 // The window's keys, wheel turns and drops on the list: each acts through the click it stands
-// for, as a page turn, or as an opening (the folder chooser, a dropped path).
+// for (selection/key_clicks.h), as a page turn, or as an opening (the folder chooser, a dropped
+// path).
 #include "keys/keys.h"
-#include "mouse/mouse.h"
 #include "opening/opening.h"
 #include "pages/pages.h"
+#include "selection/key_clicks.h"
 #include "selection/selection.h"
+
+std::optional<Click_Point> Click_For(const Key_Action& action) {
+  switch (action.kind) {
+    case Key_Action::Kind::Select:
+      if (action.item < 0 || action.item >= kMaxListedNames) {
+        return std::nullopt;
+      }
+      return Item_Click(action.item);
+    case Key_Action::Kind::Play:
+      return Play_Click();
+    case Key_Action::Kind::Quit:
+      return Quit_Click();
+    default:
+      return std::nullopt;
+  }
+}
 
 namespace {
 

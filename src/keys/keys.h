@@ -9,9 +9,8 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/session/host.h"
-
-// Items stand in columns of 24 (the list's rows); Right and Left move one column over.
-inline constexpr int kItemsPerColumn = 24;
+#include "screen/layout.h"
+#include "selection/key_clicks.h"
 
 struct Key_Action {
   enum class Kind { Nothing, Select, Play, Quit, Turn_Page, Open_Folder };
@@ -30,29 +29,19 @@ struct List_State {
   bool field_empty = true;
 };
 
-// Down / Up the next / previous item, Right / Left the item one column over, Home / End the
-// page's first / last item; while the field is empty each of these selects the first item. A
-// letter or digit selects the next item after the selected one (from the first item while the
-// field is empty), wrapping, whose name starts with it, ignoring case (ASCII and Latin-1
+// Down / Up the next / previous item, Right / Left the item one column (kItemsPerColumn) over, Home
+// / End the page's first / last item; while the field is empty each of these selects the first
+// item. A letter or digit selects the next item after the selected one (from the first item while
+// the field is empty), wrapping, whose name starts with it, ignoring case (ASCII and Latin-1
 // letters). Enter and Space play, Escape quits, Page Down / Page Up turn the page, Ctrl+O asks
 // for a folder. A move past the page's edge stays, and a key that would select the item already
 // shown does nothing, so a held key does not flash the same box again and again. Other keys
 // held with Ctrl or Alt are not the list's (Alt+Enter, F11 and Ctrl+C are the window's own).
 Key_Action Act_On_Key(const platform::Key& key, const List_State& list);
 
-// A screen position, in pixels of the 640 × 480 screen.
-struct Click_Point {
-  std::int16_t x;
-  std::int16_t y;
-};
-
 // The click an action stands for: the middle of the item's box or of the Play or Quit button;
 // nothing for the actions no click gives.
 std::optional<Click_Point> Click_For(const Key_Action& action);
-
-// Dispatches a left click at the point as the click wait would have left it (position and
-// button in the mouse state, the pointer hidden by the caller's wait); returns Chk_Btn's result.
-std::int16_t Dispatch_Click_At(Click_Point point);
 
 // Acts on the key, wheel turn or drop that ended the click wait, as Chk_Btn acts on a click: a
 // key through the click it stands for, a page turn (Page Down / Page Up, the wheel: towards the

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "keys/keys.h"
+#include "desktop/desktop.h"
 #include "mouse/mouse.h"
 #include "pages/pages.h"
-#include "platform/desktop.h"
 #include "platform/dos.h"
+#include "selection/key_clicks.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ bool Play_Listed_File(const char* name) {
   }
   for (int item = 0; item < num_recs - 1; item++) {
     if (std::strcmp(hold[item], name) == 0) {
-      Dispatch_Click_At(*Click_For({Key_Action::Kind::Select, item}));
-      Dispatch_Click_At(*Click_For({Key_Action::Kind::Play}));
+      Dispatch_Click_At(Item_Click(item));
+      Dispatch_Click_At(Play_Click());
       return true;
     }
   }

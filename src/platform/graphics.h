@@ -1,7 +1,7 @@
 // The classic graphics calls (registerbgidriver … outtextxy) over the in-memory framebuffer.
 #pragma once
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 // Result codes, as graphresult() reports them.
 enum graphics_errors {
@@ -66,10 +66,6 @@ void settextstyle(int font, int direction, int char_size);
 void outtextxy(int x, int y, const char* text);
 // Width in pixels of the text in the current text style.
 int textwidth(const char* text);
-
-// A window close or Ctrl+C while the program waits in graphics mode calls this handler
-// (which is expected to end the process, as Quit does).
-void set_shutdown_handler(void (*handler)());
 
 namespace platform {
 // The framebuffer behind the graphics calls, for the display and for tests.

@@ -1,5 +1,6 @@
 // The window around the picture as the program sees it beyond the graphics calls and the mouse
-// driver: its title, and the input in graphics mode that is no pointer state.
+// driver: its title, the input in graphics mode that is no pointer state, and the program's
+// handler of a quit request (all kept by session/).
 //
 // Keys typed in graphics mode, turns of the mouse wheel and paths dropped on the window reach
 // the mouse driver with the pointer's input; it holds them for the program, which takes them
@@ -13,6 +14,11 @@
 #include <string>
 
 #include "platform/session/host.h"
+
+// A window close or Ctrl+C while the program waits in graphics mode calls this handler
+// (which is expected to end the process, as Quit does). Defined with the quit flag
+// (session/quit.cpp).
+void set_shutdown_handler(void (*handler)());
 
 namespace platform {
 

@@ -9,6 +9,7 @@ struct Screen_Box {
 
 // The list: item k stands in column k div 24, row k mod 24. A name's text is placed by its
 // top-left corner; its item box lies to its left, given relative to that corner.
+inline constexpr int kItemsPerColumn = 24;
 inline constexpr int kFirstNameX = 80;
 inline constexpr int kFirstRowY = 40;
 inline constexpr int kLastRowY = 385;  // the 24th row; the next item starts a new column

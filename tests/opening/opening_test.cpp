@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "desktop/start.h"
 #include "driver/driver.h"
 #include "opening/opening.h"
 #include "platform/graphics.h"
-#include "platform/opening/opening.h"
 #include "program_state.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
@@ -57,7 +57,7 @@ class OpeningTest : public ::testing::Test {
 // As a click on its box and one on Play: two flashes, the player on that file, the list of its
 // page after the play; the next click (Quit) finds the loop as after any play.
 TEST_F(OpeningTest, AStartFilePlaysAtOnceOnThePageThatHoldsIt) {
-  platform::opening::set_start_file("P150.VOC");
+  desktop::set_start_file("P150.VOC");
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(fakes.shell.calls.size(), 1u);
   EXPECT_EQ(played(), "vplay '" + dir.prefix() + "P150.VOC' /Q");
@@ -76,7 +76,7 @@ TEST_F(OpeningTest, WithoutAStartFileNothingPlaysAndVocKeepsItsPrefixMeaning) {
 }
 
 TEST_F(OpeningTest, AStartFileGoneBeforeTheListingPlaysNothing) {
-  platform::opening::set_start_file("GONE.VOC");
+  desktop::set_start_file("GONE.VOC");
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(fakes.shell.calls.empty());
   EXPECT_EQ(fakes.clock.sleeps_ms, std::vector<int>{400}) << "only Quit flashed";

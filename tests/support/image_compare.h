@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace testing_images {
 

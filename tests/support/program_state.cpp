@@ -6,9 +6,9 @@
 #include <random>
 
 #include "catalogue/catalogue.h"
+#include "desktop/start.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
-#include "platform/opening/opening.h"
 #include "selection/selection.h"
 
 namespace dulm_test {
@@ -26,7 +26,7 @@ void reset_program_state() {
   which_one = 0;
   std::memset(str, 0, sizeof str);
   name_shown = false;
-  platform::opening::set_start_file("");
+  desktop::set_start_file("");
 }
 
 void enter_graphics() {

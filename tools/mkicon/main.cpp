@@ -9,7 +9,7 @@
 #include <string>
 
 #include "indexed_png.h"
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace {
 

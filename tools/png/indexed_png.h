@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace indexed_png {
 

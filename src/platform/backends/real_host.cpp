@@ -1,7 +1,7 @@
 // The one place where the real back-ends are wired to the seams; a program linking this file
 // runs on them unless a test installs others.
+#include "desktop/folder_memory.h"
 #include "platform/backends/backends.h"
-#include "platform/opening/opening.h"
 #include "platform/text/screen_console.h"
 
 namespace platform {
@@ -9,7 +9,7 @@ namespace {
 
 Host real_host() {
   static ScreenConsole console(terminal_console());
-  static opening::StateFileMemory memory(opening::state_directory());
+  static desktop::StateFileMemory memory(desktop::state_directory());
   return Host{.display = &sdl_display(),
               .pointer = &sdl_pointer(),
               .console = &console,

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace platform {
 

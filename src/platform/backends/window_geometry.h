@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace platform::display {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 #include "platform/utf8.h"
 
 namespace platform::fonts {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/fonts/fonts.h"
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 #include "platform/utf8.h"
 
 namespace platform::fonts {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 #include "platform/session/command_end.h"
 
 namespace platform {

@@ -3,10 +3,10 @@
 
 #include <csignal>
 
-#include "platform/graphics.h"
 #include "platform/session/host.h"
 #include "platform/session/wake_pipe.h"
 #include "platform/session/window_mode.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Quit requests (Ctrl+C, SIGTERM, a window close) and how they are honoured: the program's
-// shut-down handler (set_shutdown_handler, graphics.h) in graphics or text mode, else the end
+// shut-down handler (set_shutdown_handler, window.h) in graphics or text mode, else the end
 // Quit would make.
 #pragma once
 

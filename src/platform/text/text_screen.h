@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 #include "platform/session/host.h"
 #include "platform/text/text_font.h"
 

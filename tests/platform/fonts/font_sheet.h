@@ -1,7 +1,7 @@
 // The font sheet: every glyph of the three fonts and the screen's own texts on one framebuffer.
 #pragma once
 
-#include "platform/graphics/framebuffer.h"
+#include "platform/framebuffer/framebuffer.h"
 
 namespace font_tests {
 

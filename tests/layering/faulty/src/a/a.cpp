@@ -1,0 +1,2 @@
+// Includes a folder it may not.
+#include "b/b.h"

@@ -1,0 +1,2 @@
+// Included by its own folder only.
+#pragma once

@@ -1,0 +1,3 @@
+// The face of b.
+#pragma once
+#include "b/b_impl.h"

@@ -1,0 +1,2 @@
+// b itself.
+#pragma once

@@ -1,0 +1,2 @@
+// The top level.
+#include "a/a.h"

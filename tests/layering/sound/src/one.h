@@ -1,0 +1,2 @@
+// A header that is a folder of its own.
+#pragma once

@@ -1,0 +1,2 @@
+// A folder that includes nothing.
+#pragma once
