@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/desktop.h"
 #include "halt/halt.h"
 #include "platform/graphics.h"
 
@@ -30,7 +31,7 @@ void Explain_Missing_Voc() {
 }
 
 // The search of Read_Files, kept for the page scans that follow.
-char search_pattern[kHoldPathBytes + sizeof "*.voc"];
+char search_pattern[kHoldPathBytes + sizeof desktop::kVoiceFilePattern];
 
 // Every page scan reads the whole folder once and keeps no more names than the page's 96, in
 // the tables themselves, so its cost is linear in the folder's size and its memory fixed. A page is
@@ -198,7 +199,7 @@ bool List_Folder(const char* where) {
   const std::size_t directory_length = dos::directory_part_length(search_pattern);
   std::memcpy(hold_path, search_pattern, directory_length);
   hold_path[directory_length] = '\0';
-  std::strcat(search_pattern, "*.voc");
+  std::strcat(search_pattern, desktop::kVoiceFilePattern);
   Fill_Page(kFirstPage);
   return true;
 }

@@ -4,13 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 
 #include "desktop/desktop.h"
 #include "desktop/start.h"
 #include "platform/dos.h"
-#include "platform/dos/directory_entry.h"
 
 namespace desktop {
 namespace {
@@ -102,10 +100,7 @@ Path_Check check_path(const std::string& path) {
     std::string reason = unreadable_folder_reason(path);
     return {reason.empty() ? Path_Kind::Folder : Path_Kind::Neither, std::move(reason)};
   }
-  const std::string_view name =
-      std::string_view(path).substr(dos::directory_part_length(path.c_str()));
-  if (S_ISREG(info.st_mode) && !name.empty() && name[0] != '.' &&
-      dos::matches_ignoring_case("*.voc", name)) {
+  if (dos::search_reports(kVoiceFilePattern, path.c_str())) {
     return {Path_Kind::Voice_File, {}};
   }
   return {Path_Kind::Neither, "not a folder or a voice file (*.voc)"};

@@ -41,6 +41,8 @@ bool is_directory(const char* path);
 // the end, or when the directory is missing or unreadable.
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
+// True when a search of the path's directory for `name_pattern` would report the path's name.
+bool search_reports(const char* name_pattern, const char* path);
 
 // Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits for its
 // end (the Shell contract, platform/session/host.h): how it ended.
