@@ -167,8 +167,7 @@ constexpr Page_Window kFirstPage{"", false, 0, kMaxListedNames};
 
 // A value naming a directory is used as that directory: it lacks only its final separator.
 bool Names_Directory_Without_Separator(const char* where) {
-  const std::size_t length = std::strlen(where);
-  return length > 0 && where[length - 1] != dos::kPathSeparator && dos::is_directory(where);
+  return !dos::ends_in_separator(where) && dos::is_directory(where);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ bool still_a_folder(const std::string& path) {
 }  // namespace
 
 std::string voc_for_folder(std::string folder) {
-  if (folder.empty() || folder.back() != '/') {
-    folder += '/';
+  if (!dos::ends_in_separator(folder)) {
+    folder += dos::kPathSeparator;
   }
   return folder;
 }

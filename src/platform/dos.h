@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/session/command_end.h"
 
@@ -28,6 +29,12 @@ const char* getenv(const char* name);
 
 // What separates a directory from the name after it in a path.
 inline constexpr char kPathSeparator = '/';
+
+// A folder's VOC value ends in the separator (without it a value is a prefix of the names, or a
+// folder the catalogue adds the separator to).
+inline bool ends_in_separator(std::string_view path) {
+  return !path.empty() && path.back() == kPathSeparator;
+}
 
 // Length of the path's directory part, its last separator included; 0 when it has none (the
 // current directory).
