@@ -7,6 +7,7 @@
 #include "desktop/desktop.h"
 #include "halt/halt.h"
 #include "platform/graphics.h"
+#include "platform/session/state_reset.h"
 
 char table[kCatalogueEntries][kEntryBytes];
 char hold_path[kHoldPathBytes];
@@ -32,6 +33,15 @@ void Explain_Missing_Voc() {
 
 // The search of Read_Files, kept for the page scans that follow.
 char search_pattern[kHoldPathBytes + sizeof desktop::kVoiceFilePattern];
+
+// Each test starts with nothing read from VOC.
+const platform::StateReset kCatalogueReset([] {
+  std::memset(table, 0, sizeof table);
+  std::memset(hold_path, 0, sizeof hold_path);
+  std::memset(search_pattern, 0, sizeof search_pattern);
+  num_recs = 0;
+  page_number = page_count = 0;
+});
 
 // Every page scan reads the whole folder once and keeps no more names than the page's 96, in
 // the tables themselves, so its cost is linear in the folder's size and its memory fixed. A page is

@@ -9,6 +9,7 @@
 #include "desktop/desktop.h"
 #include "desktop/start.h"
 #include "platform/dos.h"
+#include "platform/session/state_reset.h"
 
 namespace desktop {
 namespace {
@@ -17,6 +18,8 @@ std::string& start_file_name() {
   static std::string name;
   return name;
 }
+
+const platform::StateReset kStartFileReset([] { start_file_name().clear(); });
 
 // A folder that cannot be read would list nothing and not say why.
 std::string unreadable_folder_reason(const std::string& path) {

@@ -1,8 +1,11 @@
 // The click dispatch: hit test over the item boxes, Quit and Play, with a flash of the hit box.
+#include <cstring>
+
 #include "catalogue/catalogue.h"
 #include "mouse/mouse.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/session/state_reset.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
@@ -12,6 +15,12 @@ char str[80];
 bool name_shown;
 
 namespace {
+
+const platform::StateReset kSelectionReset([] {
+  which_one = 0;
+  std::memset(str, 0, sizeof str);
+  name_shown = false;
+});
 
 constexpr unsigned kFlashMs = 400;
 

@@ -13,8 +13,7 @@
 
 namespace dulm_test {
 
-// Zeroes the catalogue, the mouse state and the selection, and forgets the file to play at
-// start, as at program start.
+// The program's state as at program start: every reset registered (platform::StateReset) is run.
 void reset_program_state();
 
 // Starts graphics mode on the fake display, as the program's start-up does.
