@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "catalogue/catalogue.h"
 #include "platform/graphics.h"
@@ -43,21 +42,17 @@ std::vector<std::string> numbered_names(const std::string& stem, int count, int 
 }
 
 VoiceDir::VoiceDir(const std::vector<std::string>& names) {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("dulm-test-" + std::to_string(seed()));
-  std::filesystem::create_directories(path_);
+  if (path().empty()) {
+    ADD_FAILURE() << "no temporary folder could be made";
+    return;
+  }
   for (const auto& name : names) {
     add(name);
   }
 }
 
-VoiceDir::~VoiceDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void VoiceDir::add(const std::string& name) const {
-  std::ofstream(path_ / name).put('\0');
+  std::ofstream(path() / name).put('\0');
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
