@@ -78,10 +78,11 @@ stage_vplay() {
 }
 
 stage_fuzz() {
-  scripts/build.sh build-fuzz --preset=fuzzing >/dev/null
+  # Each fuzz/NAME_fuzzer.cpp is the fuzzer NAME_fuzzer.
   local fuzzers
-  fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | sort -u)
-  BUILD_TARGETS="$fuzzers make_scan_files fonts samples" scripts/build.sh build-fuzz
+  fuzzers=$(find fuzz -name '*_fuzzer.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+  BUILD_TARGETS="$fuzzers make_scan_files fonts samples" scripts/build.sh build-fuzz \
+    --preset=fuzzing
   # The files that once made the scan replay repeats or overflow its counts seed the voice-file
   # fuzzers, and the fuzzer of repeats allows each input 1 s, which such a scan exceeded.
   local scan_seeds=build-fuzz/scan-seeds
