@@ -18,7 +18,7 @@ status=$?
 [[ $out == 'test.sh: no stage "no-such-stage"; the stages: build vplay fuzz asan all-tests '* ]] ||
   fail "an unknown stage: [$out]"
 
-# shellcheck source=../../scripts/test.sh
+# shellcheck source=SCRIPTDIR/../../scripts/test.sh
 . "$script"
 report=$(report_skips "$here/skips/summary.txt" "$here/skips/LastTest.log")
 expected='skipped: 2
