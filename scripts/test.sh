@@ -12,9 +12,8 @@
 #   package    the Debian package built the source way (with its unit tests; lintian, validators,
 #              unpacked run) and built once more to compare the bytes
 # Each stage prints its name, and its time when it ends; a test run also prints how many tests
-# were skipped and why. A stage is a function stage_NAME and its name in `stages`.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# were skipped and why. A stage is a function stage_NAME and its name in `stages`. Sourced, the
+# script only defines its functions (tests/delivery/test_stages_test.sh).
 jobs=${BUILD_JOBS:-$(nproc)}  # the parallel jobs of builds and test runs
 
 stages=(build vplay fuzz asan all-tests clang install package)
@@ -78,10 +77,11 @@ stage_vplay() {
 }
 
 stage_fuzz() {
-  scripts/build.sh build-fuzz --preset=fuzzing >/dev/null
+  # Each fuzz/NAME_fuzzer.cpp is the fuzzer NAME_fuzzer.
   local fuzzers
-  fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | sort -u)
-  BUILD_TARGETS="$fuzzers make_scan_files fonts samples" scripts/build.sh build-fuzz
+  fuzzers=$(find fuzz -name '*_fuzzer.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+  BUILD_TARGETS="$fuzzers make_scan_files fonts samples" scripts/build.sh build-fuzz \
+    --preset=fuzzing
   # The files that once made the scan replay repeats or overflow its counts seed the voice-file
   # fuzzers, and the fuzzer of repeats allows each input 1 s, which such a scan exceeded.
   local scan_seeds=build-fuzz/scan-seeds
@@ -149,14 +149,21 @@ run_stage() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
-for name in "$@"; do
-  if ! declare -F "stage_$name" >/dev/null; then
-    echo "test.sh: no stage \"$name\"; the stages: ${stages[*]}" >&2
-    exit 2
-  fi
-done
-[ $# -gt 0 ] || set -- "${stages[@]}"
-scripts/deps.sh
-for name in "$@"; do
-  run_stage "$name"
-done
+main() {
+  set -euo pipefail
+  cd "$(dirname "$0")/.."
+  local name
+  for name in "$@"; do
+    if ! declare -F "stage_$name" >/dev/null; then
+      echo "test.sh: no stage \"$name\"; the stages: ${stages[*]}" >&2
+      exit 2
+    fi
+  done
+  [ $# -gt 0 ] || set -- "${stages[@]}"
+  scripts/deps.sh
+  for name in "$@"; do
+    run_stage "$name"
+  done
+}
+
+[ "${BASH_SOURCE[0]}" != "$0" ] || main "$@"

@@ -1,5 +1,5 @@
-// dulm's command line. The program's own main takes no arguments, so the platform reads them
-// before main runs: `dulm DIR` stands for VOC=DIR/, `dulm FILE` for VOC set to FILE's folder
+// dulm's command line. The program's own main takes no arguments, so they are read before main
+// runs (src/pre_main.cpp): `dulm DIR` stands for VOC=DIR/, `dulm FILE` for VOC set to FILE's folder
 // with FILE played at start, --last for the folder last listed; --help and --version print and
 // end; a path that is neither a folder nor a voice file is an error, anything else a usage error
 // (status 1 both). Without arguments nothing changes.
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/command_line.h"
 #include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
@@ -76,7 +77,9 @@ void start_with(const std::optional<std::string>& path, bool last) {
   desktop::set_start_file(plan.play_at_start);
 }
 
-void read_command_line(int argc, char** argv, char** /*envp*/) {
+}  // namespace
+
+void desktop::read_command_line(int argc, char** argv) {
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"last", no_argument, nullptr, 'L'},
@@ -104,9 +107,3 @@ void read_command_line(int argc, char** argv, char** /*envp*/) {
   start_with(argc - optind == 1 ? std::optional<std::string>(argv[optind]) : std::nullopt, last);
   optind = 1;
 }
-
-// glibc calls the functions listed in .init_array with the program's arguments, before main.
-[[gnu::section(".init_array"),
-  gnu::used]] void (*const kReadCommandLine)(int, char**, char**) = &read_command_line;
-
-}  // namespace

@@ -7,10 +7,12 @@
 
 namespace desktop {
 
+// The names the list shows, ignoring case: the catalogue searches the folder for them.
+inline constexpr char kVoiceFilePattern[] = "*.voc";
+
 enum class Path_Kind {
   Folder,      // a directory (links followed)
-  Voice_File,  // a file the list would show: regular (links followed), "*.voc" ignoring
-               // case, its name not starting with "."
+  Voice_File,  // a file the list would show (dos::search_reports for kVoiceFilePattern)
   Neither,     // missing, unreachable, or anything else
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/session/command_end.h"
 
@@ -29,6 +30,12 @@ const char* getenv(const char* name);
 // What separates a directory from the name after it in a path.
 inline constexpr char kPathSeparator = '/';
 
+// A folder's VOC value ends in the separator (without it a value is a prefix of the names, or a
+// folder the catalogue adds the separator to).
+inline bool ends_in_separator(std::string_view path) {
+  return !path.empty() && path.back() == kPathSeparator;
+}
+
 // Length of the path's directory part, its last separator included; 0 when it has none (the
 // current directory).
 std::size_t directory_part_length(const char* path);
@@ -41,6 +48,8 @@ bool is_directory(const char* path);
 // the end, or when the directory is missing or unreadable.
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
+// True when a search of the path's directory for `name_pattern` would report the path's name.
+bool search_reports(const char* name_pattern, const char* path);
 
 // Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits for its
 // end (the Shell contract, platform/session/host.h): how it ended.

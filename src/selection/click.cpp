@@ -1,10 +1,12 @@
 // The click dispatch: hit test over the item boxes, Quit and Play, with a flash of the hit box.
+#include <cstring>
 #include <optional>
 
 #include "catalogue/catalogue.h"
 #include "mouse/mouse.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/session/state_reset.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "selection/key_clicks.h"
@@ -18,15 +20,24 @@ Flash click_flash = Flash::Blocking;
 
 namespace {
 
+// The box of a key's flash while it is on screen.
+std::optional<Screen_Box> key_flash;
+
+const platform::StateReset kSelectionReset([] {
+  which_one = 0;
+  std::memset(str, 0, sizeof str);
+  name_shown = false;
+  name_chosen = false;
+  click_flash = Flash::Blocking;
+  key_flash.reset();
+});
+
 constexpr unsigned kFlashMs = 400;
 
 bool Strictly_Inside(const Screen_Box& box) {
   return mouse_x > box.left && mouse_x < box.right && mouse_y > box.top && mouse_y < box.bottom &&
          regs.x.bx != 0;
 }
-
-// The box of a key's flash while it is on screen.
-std::optional<Screen_Box> key_flash;
 
 // The fill seed lies just inside the box's top-left corner.
 void Fill_Box(const Screen_Box& box, int colour) {

@@ -2,12 +2,15 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "platform/session/state_reset.h"
 #include "screen/screen.h"
 #include "selection/selection.h"
 
 namespace {
 
 std::optional<int> marked_item;  // where the mark is on screen
+
+const platform::StateReset kKeyMarkReset([] { marked_item.reset(); });
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
 # sleeps ends both, and so it does with a player that ignores the ending signals and its child,
 # also at the display's end; Ctrl+C in the window ends it; with VOC unset the explanation is on
-# the text screen and a key ends it; the real vplay plays on the text screen and a key stops it.
+# the text screen and a key, SIGTERM or the window's end ends it with status 0; the real vplay
+# plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -187,6 +188,23 @@ status=$?
 [ "$status" -eq 0 ] || fail "VOC missing: status $status"
 [ ! -s "$work/stdout" ] || fail "VOC missing: the terminal got [$(cat "$work/stdout")]"
 dulm_pid=
+
+# VOC unset, and a quit request during the explanation, SIGTERM or the window destroyed: it ends
+# as Quit does, with status 0.
+for request in sigterm window; do
+  start_dulm || fail "no window without VOC ($request)"
+  wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
+    fail "the explanation is not on the text screen ($request)"
+  case $request in
+    sigterm) kill -TERM "$dulm_pid" ;;
+    window) xdotool windowclose "$WID" ;;
+  esac
+  ended_within 5 || fail "a quit request ($request) during the explanation did not end dulm"
+  wait "$dulm_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a quit request ($request) during the explanation: status $status"
+  dulm_pid=
+done
 
 # The real vplay on SDL's disk audio driver, with a voice file of 30 s: the window shows the
 # text screen while it plays, and a key typed in the window stops it.

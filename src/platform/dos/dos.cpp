@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,8 +89,9 @@ std::uint32_t slot_for_new_search() {
   return chosen;
 }
 
-bool is_wanted(const Search& search, const char* name) {
-  return name[0] != '.' && matches_ignoring_case(search.name_pattern, name) &&
+// The names a search reports, of the entries that are regular files.
+bool is_wanted(std::string_view name_pattern, const char* name) {
+  return name[0] != '.' && matches_ignoring_case(name_pattern, name) &&
          std::strlen(name) < sizeof(ffblk::ff_name);
 }
 
@@ -104,7 +106,7 @@ void fill(ffblk* block, const char* name) {
 // Steps the search to its next wanted name; at the end the search is released.
 int step(Search& search, ffblk* block) {
   while (const dirent* entry = readdir(search.directory)) {
-    if (is_wanted(search, entry->d_name) &&
+    if (is_wanted(search.name_pattern, entry->d_name) &&
         is_regular_entry(dirfd(search.directory), entry->d_name, entry->d_type)) {
       fill(block, entry->d_name);
       return 0;
@@ -186,6 +188,11 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
 int findnext(ffblk* block) {
   Search* search = search_of(block);
   return search == nullptr ? -1 : step(*search, block);
+}
+
+bool search_reports(const char* name_pattern, const char* path) {
+  return is_wanted(name_pattern, path + directory_part_length(path)) &&
+         is_regular_entry(AT_FDCWD, path, DT_UNKNOWN);
 }
 
 CommandEnd run_command(const char* command_line) {
