@@ -1,6 +1,7 @@
 // The window's keys, wheel turns and drops on the list: each acts through the click it stands
 // for (selection/key_clicks.h), as a page turn, or as an opening (the folder chooser, a dropped
 // path); the keyboard mark and the title follow what a key did.
+#include <algorithm>
 #include <cstring>
 
 #include "desktop/desktop.h"

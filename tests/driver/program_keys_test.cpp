@@ -214,6 +214,13 @@ TEST_F(ProgramKeysTest, AnEmptyFolderIsToldAndPlayRunsNothing) {
       << "the flashes of the click, of Enter and of Space";
 }
 
+TEST_F(ProgramKeysTest, AMissingFolderIsToldInTheTitle) {
+  ScopedEnv gone_voc{"VOC", dir.prefix() + "gone/"};
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(fakes.display.titles.back(),
+            "Sound Blaster VOC Player \u2014 no voice files in " + dir.prefix() + "gone");
+}
+
 // Keys that arrived together while the program was busy all act, in order: each one's flash
 // ends at once for the next.
 TEST_F(ProgramKeysTest, KeysThatPiledUpAllAct) {
