@@ -1,5 +1,6 @@
-// The keyboard mark on the list: its look (a golden image), and that it moves and goes without a
-// trace, whatever the names' letters and lengths, in every column.
+// The keyboard mark on the list: its look and its absence once the mouse is used (golden
+// images), and that it moves and goes without a trace, whatever the names' letters and lengths,
+// in every column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "image_compare.h"
+#include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "program_state.h"
 #include "screen/screen.h"
@@ -63,6 +65,25 @@ TEST_F(KeyMarkTest, KeySelectedNameMatchesGoldenImage) {
   Show_Key_Mark(25);
   EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/key_mark.png"),
             "");
+}
+
+// Then a click of the mouse on another name: the mark is gone, and the picture is the one the
+// mouse alone makes (the golden image of a click on that name's box).
+TEST_F(KeyMarkTest, AfterTheMouseTheMarkIsGone) {
+  dulm_test::set_catalogue(dulm_test::numbered_names("gypsy_Jig_", 30));
+  Draw_Screen();
+  Dispatch_Click_At(Item_Click(25), Flash::Until_Next_Input);
+  Let_Key_Flash_Run();
+  Show_Key_Mark(25);
+  const Click_Point item_3 = Item_Click(3);
+  mouse_x = item_3.x;
+  mouse_y = item_3.y;
+  mouse_button = 1;
+  regs.x.bx = 1;
+  EXPECT_EQ(Chk_Mouse_Click(), 3);
+  EXPECT_EQ(
+      testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/mouse_after_keys.png"),
+      "");
 }
 
 }  // namespace
