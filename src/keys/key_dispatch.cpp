@@ -2,7 +2,6 @@
 // for (selection/key_clicks.h), as a page turn, or as an opening (the folder chooser, a dropped
 // path); the keyboard mark and the title follow what a key did.
 #include <algorithm>
-#include <cstring>
 
 #include "desktop/desktop.h"
 #include "keys/keys.h"
@@ -40,15 +39,6 @@ List_State Page_Now() {
           page_count};
 }
 
-int Item_Of(const char* name) {
-  for (std::size_t item = 0; item < Listed(); item++) {
-    if (std::strcmp(hold[item], name) == 0) {
-      return static_cast<int>(item);
-    }
-  }
-  return -1;
-}
-
 // The select of a move onto another page: that page drawn first, the item as far as it lists.
 std::optional<Key_Action> Onto_Page(const Key_Action& action) {
   if (action.step != 0) {
@@ -68,16 +58,7 @@ std::optional<Key_Action> Found_In_Folder(char32_t character) {
   if (Listed() == 0 || !Find_Next_Name(hold[Listed() - 1], matches, found)) {
     return std::nullopt;
   }
-  if (Item_Of(found) < 0) {
-    const int page_shown = page_number;
-    if (Read_Page_Holding(found) == 0) {
-      return std::nullopt;
-    }
-    if (page_number != page_shown) {
-      Draw_Start_Screen();
-    }
-  }
-  const int item = Item_Of(found);
+  const int item = Show_Page_Holding(found);
   if (item < 0 || (name_chosen && item == which_one)) {
     return std::nullopt;
   }

@@ -1,4 +1,7 @@
-// The page turn: a new page of the catalogue, the selection as at start, the screen redrawn.
+// The page turn: a new page of the catalogue, the selection as at start, the screen redrawn; and
+// the page that holds a name.
+#include <cstring>
+
 #include "catalogue/catalogue.h"
 #include "pages/pages.h"
 #include "platform/graphics.h"
@@ -12,6 +15,22 @@ bool Turn_Page(int step) {
   }
   Draw_Start_Screen();
   return true;
+}
+
+int Show_Page_Holding(const char* name) {
+  const int page_shown = page_number;
+  if (Read_Page_Holding(name) == 0) {
+    return -1;
+  }
+  if (page_number != page_shown) {
+    Draw_Start_Screen();
+  }
+  for (int item = 0; item < num_recs - 1; item++) {
+    if (std::strcmp(hold[item], name) == 0) {
+      return item;
+    }
+  }
+  return -1;
 }
 
 void Draw_Start_Screen() {
