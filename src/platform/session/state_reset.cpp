@@ -1,4 +1,4 @@
-// The registry of resets: filled at static initialisation, run by the tests.
+// The registry of resets: filled at static initialisation, run when the back-ends are swapped.
 #include "platform/session/state_reset.h"
 
 #include <vector>
