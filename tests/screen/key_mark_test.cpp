@@ -25,6 +25,14 @@ class KeyMarkTest : public ::testing::Test {
     dulm_test::reset_program_state();
     dulm_test::enter_graphics();
   }
+  // 30 names with descenders, item `item` selected as a key does it, its flash over, marked.
+  static void select_by_keys(int item) {
+    dulm_test::set_catalogue(dulm_test::numbered_names("gypsy_Jig_", 30));
+    Draw_Screen();
+    Dispatch_Click_At(Item_Click(item), Flash::Until_Next_Input);
+    Let_Key_Flash_Run();
+    Show_Key_Mark(item);
+  }
   platform::fakes::FakeHost fakes;
 };
 
@@ -58,11 +66,7 @@ TEST_F(KeyMarkTest, ShownAndTakenAwayLeavesNoTrace) {
 // Selected by keys: the name in the field, its box yellow again once the flash ended, and the mark
 // on it; the golden image shows the look at 1×.
 TEST_F(KeyMarkTest, KeySelectedNameMatchesGoldenImage) {
-  dulm_test::set_catalogue(dulm_test::numbered_names("gypsy_Jig_", 30));
-  Draw_Screen();
-  Dispatch_Click_At(Item_Click(25), Flash::Until_Next_Input);
-  Let_Key_Flash_Run();
-  Show_Key_Mark(25);
+  select_by_keys(25);
   EXPECT_EQ(testing_images::compare_with_golden(framebuffer(), DULM_GOLDEN_DIR "/key_mark.png"),
             "");
 }
@@ -70,11 +74,7 @@ TEST_F(KeyMarkTest, KeySelectedNameMatchesGoldenImage) {
 // Then a click of the mouse on another name: the mark is gone, and the picture is the one the
 // mouse alone makes (the golden image of a click on that name's box).
 TEST_F(KeyMarkTest, AfterTheMouseTheMarkIsGone) {
-  dulm_test::set_catalogue(dulm_test::numbered_names("gypsy_Jig_", 30));
-  Draw_Screen();
-  Dispatch_Click_At(Item_Click(25), Flash::Until_Next_Input);
-  Let_Key_Flash_Run();
-  Show_Key_Mark(25);
+  select_by_keys(25);
   const Click_Point item_3 = Item_Click(3);
   mouse_x = item_3.x;
   mouse_y = item_3.y;
