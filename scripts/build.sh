@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds in build/ (or the folder given), passing further arguments to cmake;
-# quietly: the configure log stays in DIR/configure.log, only notes, warnings and errors show.
-# A new folder builds with Ninja when it is there (it runs the compiles of all targets side by
-# side); a folder keeps the generator it was made with. BUILD_TARGETS limits the build to those
+# Configures and builds in build/ (or the folder given), passing further arguments to cmake (a
+# preset of CMakePresets.json among them, e.g. --preset=sanitizers; the folder given wins over
+# the preset's); quietly: the configure log stays in DIR/configure.log, only notes, warnings and
+# errors show. A new folder builds with Ninja when it is there (it runs the compiles of all
+# targets side by side); a folder keeps the generator it was made with. BUILD_TARGETS limits the build to those
 # targets (default: all), BUILD_JOBS the parallel jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."

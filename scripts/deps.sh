@@ -22,9 +22,8 @@ build_depends() {
 package=(dpkg-dev lintian desktop-file-utils appstream groff-base man-db xvfb xauth
   imagemagick)
 tests=(
-  git
+  git libbenchmark-dev
   clang libclang-rt-14-dev
-  libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   ffmpeg sox sndfile-programs procps time
   xterm

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "driver/driver.h"
 #include "frame_report.h"
+#include "platform/backends/backends.h"
 #include "platform/graphics/showing.h"
 #include "screen/screen.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long long start_ns = std::atoll(argv[1]);
+  platform::use_real_host();
   Graphics_Setup();
   Read_Files();
   Draw_Screen();

@@ -3,18 +3,13 @@
 // compile errors there, so only src/platform/ reaches the host, whatever folder a source is in.
 #pragma once
 
-// The C and C++ library headers that other standard headers pull in are read first, so that
-// they are not refused for merely declaring what is forbidden below.
-#include <stdio.h>
-#include <stdlib.h>
-#include <cstdio>
-#include <cstdlib>
-#include <iosfwd>
-
 // These names are also the names of the DOS services the subsystems call (dos::getenv,
 // dos::system, dos::printf, dos::exit), so they cannot be poisoned as words; the host's own
 // functions are marked instead, and the build turns every use of them into an error
-// (-Werror=deprecated-declarations).
+// (-Werror=deprecated-declarations). They are marked before the library's headers declare them,
+// so that the later declarations keep the mark, and so do the std:: names that <cstdlib> and
+// <cstdio> bring in by using-declarations: clang marks those only when the first declaration is
+// marked.
 #define DULM_HOST_ONLY \
   __attribute__((      \
       deprecated("the host is reached through src/platform/ only: use the dos:: services")))
@@ -25,6 +20,14 @@ DULM_HOST_ONLY int printf(const char*, ...);
 DULM_HOST_ONLY void exit(int) noexcept;
 }
 #undef DULM_HOST_ONLY
+
+// The C and C++ library headers that other standard headers pull in are read first, so that
+// they are not refused for merely declaring what is forbidden below.
+#include <stdio.h>
+#include <stdlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <iosfwd>
 
 // Every other way to the host: any mention is an error, and so is including a header that
 // declares one of them (dirent.h, unistd.h, fstream, filesystem, iostream, SDL.h, …). Each group

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/desktop.h"
 #include "halt/halt.h"
 #include "platform/graphics.h"
+#include "platform/session/state_reset.h"
 
 char table[kCatalogueEntries][kEntryBytes];
 char hold_path[kHoldPathBytes];
@@ -25,12 +27,22 @@ void Explain_Missing_Voc() {
   dos::printf("set voc=e:\\sb\\voxkit\\voc\\");
   dos::printf("\n");
   dos::printf("The program will then be able to find the VOC files.\n");
+  dos::printf("Or run 'dulm DIR' or 'dulm --last'; in the list, Ctrl+O opens another folder.\n");
   dos::getch();
   dos::exit(0);
 }
 
 // The search of Read_Files, kept for the page scans that follow.
-char search_pattern[kHoldPathBytes + sizeof "*.voc"];
+char search_pattern[kHoldPathBytes + sizeof desktop::kVoiceFilePattern];
+
+// Each test starts with nothing read from VOC.
+const platform::StateReset kCatalogueReset([] {
+  std::memset(table, 0, sizeof table);
+  std::memset(hold_path, 0, sizeof hold_path);
+  std::memset(search_pattern, 0, sizeof search_pattern);
+  num_recs = 0;
+  page_number = page_count = 0;
+});
 
 // Every page scan reads the whole folder once and keeps no more names than the page's 96, in
 // the tables themselves, so its cost is linear in the folder's size and its memory fixed. A page is
@@ -166,8 +178,7 @@ constexpr Page_Window kFirstPage{"", false, 0, kMaxListedNames};
 
 // A value naming a directory is used as that directory: it lacks only its final separator.
 bool Names_Directory_Without_Separator(const char* where) {
-  const std::size_t length = std::strlen(where);
-  return length > 0 && where[length - 1] != dos::kPathSeparator && dos::is_directory(where);
+  return !dos::ends_in_separator(where) && dos::is_directory(where);
 }
 
 }  // namespace
@@ -198,7 +209,7 @@ bool List_Folder(const char* where) {
   const std::size_t directory_length = dos::directory_part_length(search_pattern);
   std::memcpy(hold_path, search_pattern, directory_length);
   hold_path[directory_length] = '\0';
-  std::strcat(search_pattern, "*.voc");
+  std::strcat(search_pattern, desktop::kVoiceFilePattern);
   Fill_Page(kFirstPage);
   return true;
 }
@@ -217,6 +228,32 @@ bool Read_Adjacent_Page(int step) {
     Fill_Page(kFirstPage);
   }
   return true;
+}
+
+bool Find_Next_Name(const char* after, const std::function<bool(const char*)>& matches,
+                    char* found) {
+  bool found_after = false;
+  bool found_any = false;
+  char least[kEntryBytes] = "";
+  dos::ffblk f;
+  for (int done = dos::findfirst(search_pattern, &f, dos::FA_NORMAL); done == 0;
+       done = dos::findnext(&f)) {
+    if (!matches(f.ff_name)) {
+      continue;
+    }
+    if (!found_any || std::strcmp(f.ff_name, least) < 0) {
+      std::strcpy(least, f.ff_name);
+      found_any = true;
+    }
+    if (std::strcmp(f.ff_name, after) > 0 && (!found_after || std::strcmp(f.ff_name, found) < 0)) {
+      std::strcpy(found, f.ff_name);
+      found_after = true;
+    }
+  }
+  if (!found_after && found_any) {
+    std::strcpy(found, least);
+  }
+  return found_any;
 }
 
 int Read_Page_Holding(const char* name) {

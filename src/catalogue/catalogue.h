@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/dos.h"
 
@@ -40,6 +41,12 @@ bool Read_Adjacent_Page(int step);
 // Searches the folder again and fills the tables with the page that holds `name`; that page's
 // number, or 0 (tables unchanged) when the folder lists no such name. Called after Read_Files.
 int Read_Page_Holding(const char* name);
+
+// Searches the folder again for the least name after `after` (in the catalogue's order) that
+// `matches`, or, when none does, the least that matches at all: the search wraps. Copies it into
+// `found` (of kEntryBytes); false when no name matches. The tables stay as they are.
+bool Find_Next_Name(const char* after, const std::function<bool(const char*)>& matches,
+                    char* found);
 
 // Sorts table[0 … num_recs − 2] descending and copies it, reversed, into hold.
 void Sort_Table();

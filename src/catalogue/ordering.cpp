@@ -2,9 +2,19 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "platform/session/state_reset.h"
 
 char temp[kCatalogueEntries][kEntryBytes];
 char hold[kCatalogueEntries][kEntryBytes];
+
+namespace {
+
+const platform::StateReset kOrderingReset([] {
+  std::memset(temp, 0, sizeof temp);
+  std::memset(hold, 0, sizeof hold);
+});
+
+}  // namespace
 
 void Sort_Table() {
   // Every pass runs to its end; equal names are never exchanged.

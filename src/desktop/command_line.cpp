@@ -1,5 +1,5 @@
-// dulm's command line. The program's own main takes no arguments, so the platform reads them
-// before main runs: `dulm DIR` stands for VOC=DIR/, `dulm FILE` for VOC set to FILE's folder
+// dulm's command line. The program's own main takes no arguments, so they are read before main
+// runs (src/pre_main.cpp): `dulm DIR` stands for VOC=DIR/, `dulm FILE` for VOC set to FILE's folder
 // with FILE played at start, --last for the folder last listed; --help and --version print and
 // end; a path that is neither a folder nor a voice file is an error, anything else a usage error
 // (status 1 both). Without arguments nothing changes.
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/command_line.h"
 #include "desktop/folder_memory.h"
 #include "desktop/start.h"
 #include "platform/files/data_files.h"
@@ -26,17 +27,20 @@ void print_help() {
       "that is not a directory is a prefix of the names). Click the box beside a name\n"
       "to select it, Play to hear it, Quit to end.\n"
       "\n"
-      "Keys:\n"
-      "  Down, Up             the next, previous name\n"
-      "  Right, Left          the name one column over\n"
+      "Keys (each acts at once; none is lost):\n"
+      "  Down, Up             the next, previous name (on across pages)\n"
+      "  Right, Left          the name one column over (on across pages)\n"
       "  Home, End            the first, last name of the page\n"
-      "  a letter or digit    the next name starting with it\n"
+      "  a letter or digit    the next name starting with it, in the whole folder\n"
       "  Enter, Space         Play\n"
-      "  Escape               Quit\n"
+      "  Escape               leave full screen, else Quit\n"
+      "  Ctrl+Q, Ctrl+W       Quit\n"
       "  Page Down, Page Up   the next, previous page of names (also the mouse wheel)\n"
       "  Ctrl+O               open another folder\n"
       "  Alt+Enter, F11       full screen on and off\n"
-      "While a file plays, any key stops it.\n"
+      "  F1                   show these keys\n"
+      "While a file plays, Space pauses and resumes it, Left / Right seek 5 s, any other\n"
+      "key stops it.\n"
       "\n"
       "      --last     list the folder listed last time (the samples the first time)\n"
       "  -h, --help     show this help and exit\n"
@@ -73,7 +77,9 @@ void start_with(const std::optional<std::string>& path, bool last) {
   desktop::set_start_file(plan.play_at_start);
 }
 
-void read_command_line(int argc, char** argv, char** /*envp*/) {
+}  // namespace
+
+void desktop::read_command_line(int argc, char** argv) {
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"last", no_argument, nullptr, 'L'},
@@ -101,9 +107,3 @@ void read_command_line(int argc, char** argv, char** /*envp*/) {
   start_with(argc - optind == 1 ? std::optional<std::string>(argv[optind]) : std::nullopt, last);
   optind = 1;
 }
-
-// glibc calls the functions listed in .init_array with the program's arguments, before main.
-[[gnu::section(".init_array"),
-  gnu::used]] void (*const kReadCommandLine)(int, char**, char**) = &read_command_line;
-
-}  // namespace

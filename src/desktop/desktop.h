@@ -7,10 +7,12 @@
 
 namespace desktop {
 
+// The names the list shows, ignoring case: the catalogue searches the folder for them.
+inline constexpr char kVoiceFilePattern[] = "*.voc";
+
 enum class Path_Kind {
   Folder,      // a directory (links followed)
-  Voice_File,  // a file the list would show: regular (links followed), "*.voc" ignoring
-               // case, its name not starting with "."
+  Voice_File,  // a file the list would show (dos::search_reports for kVoiceFilePattern)
   Neither,     // missing, unreachable, or anything else
 };
 
@@ -33,5 +35,9 @@ void remember_folder(const char* directory);
 // installed, else a prompt on the text screen. The folder's absolute path, or nullopt when the
 // user cancelled. The screen is as it was before when this returns.
 std::optional<std::string> choose_folder(const char* directory);
+
+// The list's keys on the text screen until any key; then the list is back exactly as it was. A
+// quit request meanwhile ends the program.
+void show_keys();
 
 }  // namespace desktop

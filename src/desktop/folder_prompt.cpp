@@ -6,9 +6,8 @@
 #include "desktop/folder_completion.h"
 #include "desktop/line_editor.h"
 #include "desktop/start.h"
-#include "platform/graphics.h"
+#include "desktop/text_screen_visit.h"
 #include "platform/session/quit.h"
-#include "platform/session/window_mode.h"
 #include "platform/text/text_view.h"
 
 namespace desktop {
@@ -25,29 +24,10 @@ constexpr int kMessageRow = 5;
 // Room for the line's characters, a column left for the cursor behind the last one.
 constexpr std::size_t kLineRoom = text::kColumns - kLabelColumns - 1;
 
-std::string at(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
 // The prompt's screen: a title, the line (its part around the cursor when it is longer than
-// the room), a message under it, and the keys at the bottom. The window shows the text screen
-// meanwhile as in text mode, the framebuffer kept as it is; afterwards the picture is shown
-// again, and the mouse driver takes the pointer's state afresh as after any return to graphics.
+// the room), a message under it, and the keys at the bottom, over the list's kept picture.
 class PromptScreen {
  public:
-  PromptScreen() {
-    text_screen().clear();
-    text_screen().write(at(1, 1) + "Open a folder of voice files");
-    platform::apply_mode_call(platform::ModeCall::Restorecrtmode);
-  }
-  ~PromptScreen() {
-    text_screen().clear();
-    platform::apply_mode_call(platform::ModeCall::Setgraphmode);
-    platform::host().display->present(platform::framebuffer());
-  }
-  PromptScreen(const PromptScreen&) = delete;
-  PromptScreen& operator=(const PromptScreen&) = delete;
-
   void show(const LineEditor& line, const std::string& message) {
     const std::size_t first = line.cursor() > kLineRoom ? line.cursor() - kLineRoom : 0;
     const std::string shown = line.shown(first, kLineRoom);
@@ -55,6 +35,9 @@ class PromptScreen {
                         "\x1b[J" + message + at(text::kRows, 1) + kKeys +
                         at(kLineRow, kLabelColumns + 1 + static_cast<int>(line.cursor() - first)));
   }
+
+ private:
+  TextScreenVisit visit_{"Open a folder of voice files"};
 };
 
 // The folders that fit, as many as the rows between the message and the keys hold.

@@ -4,13 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 
 #include "desktop/desktop.h"
 #include "desktop/start.h"
 #include "platform/dos.h"
-#include "platform/dos/directory_entry.h"
+#include "platform/session/state_reset.h"
 
 namespace desktop {
 namespace {
@@ -19,6 +18,8 @@ std::string& start_file_name() {
   static std::string name;
   return name;
 }
+
+const platform::StateReset kStartFileReset([] { start_file_name().clear(); });
 
 // A folder that cannot be read would list nothing and not say why.
 std::string unreadable_folder_reason(const std::string& path) {
@@ -37,8 +38,8 @@ bool still_a_folder(const std::string& path) {
 }  // namespace
 
 std::string voc_for_folder(std::string folder) {
-  if (folder.empty() || folder.back() != '/') {
-    folder += '/';
+  if (!dos::ends_in_separator(folder)) {
+    folder += dos::kPathSeparator;
   }
   return folder;
 }
@@ -102,10 +103,7 @@ Path_Check check_path(const std::string& path) {
     std::string reason = unreadable_folder_reason(path);
     return {reason.empty() ? Path_Kind::Folder : Path_Kind::Neither, std::move(reason)};
   }
-  const std::string_view name =
-      std::string_view(path).substr(dos::directory_part_length(path.c_str()));
-  if (S_ISREG(info.st_mode) && !name.empty() && name[0] != '.' &&
-      dos::matches_ignoring_case("*.voc", name)) {
+  if (dos::search_reports(kVoiceFilePattern, path.c_str())) {
     return {Path_Kind::Voice_File, {}};
   }
   return {Path_Kind::Neither, "not a folder or a voice file (*.voc)"};

@@ -33,7 +33,7 @@ void Run_Program() {
   Graphics_Setup();
   Read_Files();
   Remember_Listed_Folder();
-  platform::set_window_title(List_Title(page_number, page_count));
+  Show_List_Title();
   Draw_Screen();
   MouseStartUp();
   Mouse_Initialize();
@@ -41,8 +41,9 @@ void Run_Program() {
   Mouse_Status();
   Play_Start_File();
   do {
+    Let_Key_Flash_Run();
     MouseManager();
-    which_one = window_event ? Chk_Window_Event(*window_event) : Chk_Btn();
+    which_one = window_event ? Chk_Window_Event(*window_event) : Chk_Mouse_Click();
   } while (which_one != -1);
   Shut_Down();
 }

@@ -1,5 +1,5 @@
-// What a key does on the list: moves, the search by first letter, and the keys that act as
-// Play, Quit, a page turn or the folder chooser.
+// What a key does on the list: moves within and across pages, the search by first letter, and
+// the keys that act as Play, Quit, a page turn, the folder chooser or the keys' help.
 #include <string_view>
 
 #include "keys/keys.h"
@@ -10,37 +10,54 @@ namespace {
 using Name = platform::Key::Name;
 using Kind = Key_Action::Kind;
 
-constexpr Key_Action Select(int item) {
-  return Key_Action{Kind::Select, item, 0};
+constexpr Key_Action Select(int item, int step = 0) {
+  return Key_Action{Kind::Select, item, step};
 }
+
+// Items on a full page: the previous page is always one.
+constexpr int kLastColumnFirstItem = kMaxListedNames - kItemsPerColumn;
 
 bool Is_Move(Name name) {
   return name == Name::Down || name == Name::Up || name == Name::Right || name == Name::Left ||
          name == Name::Home || name == Name::End;
 }
 
-// Where a move from `from` lands among `count` items; past an edge it stays. Right into the
-// last, shorter column lands on its last item.
-int Moved(Name name, int from, int count) {
-  const int last = count - 1;
+// Where a move from `from` lands on the page; past its edges on the next or previous page, if
+// there is one, else where it is. Right into the last, shorter column lands on its last item.
+Key_Action Moved(Name name, int from, const List_State& list) {
+  const int last = static_cast<int>(list.names.size()) - 1;
+  const bool next_page = list.page < list.pages;
+  const bool previous_page = list.page > 1;
   switch (name) {
     case Name::Down:
-      return from < last ? from + 1 : from;
+      if (from < last) {
+        return Select(from + 1);
+      }
+      return next_page ? Select(0, 1) : Select(from);
     case Name::Up:
-      return from > 0 ? from - 1 : from;
+      if (from > 0) {
+        return Select(from - 1);
+      }
+      return previous_page ? Select(kMaxListedNames - 1, -1) : Select(from);
     case Name::Right:
       if (from + kItemsPerColumn <= last) {
-        return from + kItemsPerColumn;
+        return Select(from + kItemsPerColumn);
       }
-      return last / kItemsPerColumn > from / kItemsPerColumn ? last : from;
+      if (last / kItemsPerColumn > from / kItemsPerColumn) {
+        return Select(last);
+      }
+      return next_page ? Select(from % kItemsPerColumn, 1) : Select(from);
     case Name::Left:
-      return from >= kItemsPerColumn ? from - kItemsPerColumn : from;
+      if (from >= kItemsPerColumn) {
+        return Select(from - kItemsPerColumn);
+      }
+      return previous_page ? Select(kLastColumnFirstItem + from, -1) : Select(from);
     case Name::Home:
-      return 0;
+      return Select(0);
     case Name::End:
-      return last;
+      return Select(last);
     default:
-      return from;
+      return Select(from);
   }
 }
 
@@ -73,31 +90,40 @@ char32_t First_Character(const char* name) {
   return platform::utf8::code_point(text.substr(0, length));
 }
 
-// The next item after `from` (from the first item when there is no `from`), wrapping, whose
-// name starts with the character; `from` itself last.
-std::optional<int> Next_Starting_With(char32_t character, const List_State& list,
-                                      std::optional<int> from) {
+// The item `key` selects: the next after `from` (from the first item when there is no `from`)
+// whose name starts with the character; on a page that is the whole folder the search wraps,
+// `from` itself last, else it goes on in the folder past the page.
+Key_Action Next_Starting_With(char32_t character, const List_State& list, std::optional<int> from) {
   const int count = static_cast<int>(list.names.size());
   const int start = from ? *from + 1 : 0;
-  for (int i = 0; i < count; i++) {
+  const int searched = list.pages > 1 ? count - start : count;
+  for (int i = 0; i < searched; i++) {
     const int item = (start + i) % count;
-    if (Folded(First_Character(list.names[static_cast<std::size_t>(item)])) == Folded(character)) {
-      return item;
+    if (Starts_With(list.names[static_cast<std::size_t>(item)], character)) {
+      return Select(item);
     }
   }
-  return std::nullopt;
+  return list.pages > 1 ? Key_Action{Kind::Search_Folder, 0, 0, character} : Key_Action{};
 }
 
-bool Is_Ctrl_O(const platform::Key& key) {
+// The key with Ctrl held, and no Alt, is the letter (either case).
+bool Is_Ctrl(const platform::Key& key, char32_t letter) {
   return key.ctrl && !key.alt && key.name == Name::Character &&
-         (key.character == U'o' || key.character == U'O');
+         Folded(key.character) == Folded(letter);
 }
 
 }  // namespace
 
+bool Starts_With(const char* name, char32_t character) {
+  return Folded(First_Character(name)) == Folded(character);
+}
+
 Key_Action Act_On_Key(const platform::Key& key, const List_State& list) {
-  if (Is_Ctrl_O(key)) {
+  if (Is_Ctrl(key, U'o')) {
     return {Kind::Open_Folder};
+  }
+  if (Is_Ctrl(key, U'q') || Is_Ctrl(key, U'w')) {
+    return {Kind::Quit};
   }
   if (key.ctrl || key.alt) {
     return {};
@@ -107,25 +133,29 @@ Key_Action Act_On_Key(const platform::Key& key, const List_State& list) {
     return {Kind::Play};
   }
   if (key.name == Name::Escape) {
-    return {Kind::Quit};
+    return {Kind::Escape};
+  }
+  if (key.name == Name::Function && key.function_number == 1) {
+    return {Kind::Show_Keys};
   }
   if (key.name == Name::PageDown || key.name == Name::PageUp) {
     return {Kind::Turn_Page, 0, key.name == Name::PageDown ? 1 : -1};
   }
   const int count = static_cast<int>(list.names.size());
-  // The item the field shows, if any.
-  std::optional<int> shown;
-  if (!list.field_empty && list.selected >= 0 && list.selected < count) {
-    shown = list.selected;
+  // The item the keys go on from, if any.
+  std::optional<int> chosen;
+  if (list.chosen && list.selected >= 0 && list.selected < count) {
+    chosen = list.selected;
   }
-  std::optional<int> target;
+  Key_Action action;
   if (Is_Move(key.name) && count > 0) {
-    target = shown ? Moved(key.name, *shown, count) : 0;
-  } else if (is_character && Is_Letter_Or_Digit(key.character)) {
-    target = Next_Starting_With(key.character, list, shown);
+    const bool end_first = !chosen && key.name == Name::End;
+    action = chosen ? Moved(key.name, *chosen, list) : Select(end_first ? count - 1 : 0);
+  } else if (is_character && Is_Letter_Or_Digit(key.character) && count > 0) {
+    action = Next_Starting_With(key.character, list, chosen);
   }
-  if (!target || target == shown) {
+  if (action.kind == Kind::Select && action.step == 0 && chosen == action.item) {
     return {};
   }
-  return Select(*target);
+  return action;
 }

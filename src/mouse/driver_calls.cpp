@@ -1,5 +1,8 @@
 // The seven mouse driver operations: each one call of interrupt 0x33 through regs.
+#include <cstring>
+
 #include "mouse/mouse.h"
+#include "platform/session/state_reset.h"
 
 std::int16_t mouse_flag;
 std::int16_t mouse_button;
@@ -12,6 +15,12 @@ std::int16_t mouse_maxy;
 REGS regs;
 
 namespace {
+
+const platform::StateReset kMouseStateReset([] {
+  mouse_flag = mouse_button = mouse_x = mouse_y = 0;
+  mouse_minx = mouse_maxx = mouse_miny = mouse_maxy = 0;
+  std::memset(&regs, 0, sizeof regs);
+});
 constexpr int kMouseInterrupt = 0x33;
 
 void Call_Driver(unsigned short function) {

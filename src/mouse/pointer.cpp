@@ -1,6 +1,7 @@
 // The pointer start-up and the click wait, on top of the driver operations.
 #include "halt/halt.h"
 #include "mouse/mouse.h"
+#include "platform/session/state_reset.h"
 
 std::int16_t clipx1 = 0;
 std::int16_t clipy1 = 0;
@@ -25,6 +26,12 @@ void MouseStartUp() {
 }
 
 std::optional<platform::InputEvent> window_event;
+
+namespace {
+
+const platform::StateReset kWindowEventReset([] { window_event.reset(); });
+
+}  // namespace
 
 void MouseManager() {
   window_event.reset();

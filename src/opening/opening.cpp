@@ -2,7 +2,6 @@
 // on its box and on Play would.
 #include "opening/opening.h"
 
-#include <cstring>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -17,21 +16,13 @@ namespace {
 // Its box, then Play, clicked where the list shows it: the page that holds it is drawn first
 // when another one is shown. False when the folder lists no such name.
 bool Play_Listed_File(const char* name) {
-  const int page_shown = page_number;
-  if (Read_Page_Holding(name) == 0) {
+  const int item = Show_Page_Holding(name);
+  if (item < 0) {
     return false;
   }
-  if (page_number != page_shown) {
-    Draw_Start_Screen();
-  }
-  for (int item = 0; item < num_recs - 1; item++) {
-    if (std::strcmp(hold[item], name) == 0) {
-      Dispatch_Click_At(Item_Click(item));
-      Dispatch_Click_At(Play_Click());
-      return true;
-    }
-  }
-  return false;
+  Dispatch_Click_At(Item_Click(item));
+  Dispatch_Click_At(Play_Click());
+  return true;
 }
 
 }  // namespace

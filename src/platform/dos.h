@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/session/command_end.h"
 
@@ -29,6 +30,12 @@ const char* getenv(const char* name);
 // What separates a directory from the name after it in a path.
 inline constexpr char kPathSeparator = '/';
 
+// A folder's VOC value ends in the separator (without it a value is a prefix of the names, or a
+// folder the catalogue adds the separator to).
+inline bool ends_in_separator(std::string_view path) {
+  return !path.empty() && path.back() == kPathSeparator;
+}
+
 // Length of the path's directory part, its last separator included; 0 when it has none (the
 // current directory).
 std::size_t directory_part_length(const char* path);
@@ -41,6 +48,8 @@ bool is_directory(const char* path);
 // the end, or when the directory is missing or unreadable.
 int findfirst(const char* pattern, ffblk* block, int attrib);
 int findnext(ffblk* block);
+// True when a search of the path's directory for `name_pattern` would report the path's name.
+bool search_reports(const char* name_pattern, const char* path);
 
 // Runs the line with /bin/sh on a pseudo-terminal shown on the text screen and waits for its
 // end (the Shell contract, platform/session/host.h): how it ended.
@@ -52,6 +61,9 @@ int system(const char* command_line);
 
 // Shows the framebuffer, then pauses.
 void delay(unsigned milliseconds);
+// Shows the framebuffer, then pauses until the time has passed or input the program acts on
+// came (a key, a wheel turn, a drop, a button pressed): true then. The pause of a key's flash.
+bool delay_until_input(unsigned milliseconds);
 
 // Waits for one key typed in the window (on the terminal while no window exists), no echo;
 // returns at once at end of the terminal's input. The key is not reported: 0.

@@ -4,8 +4,8 @@
 //
 // Keys typed in graphics mode, turns of the mouse wheel and paths dropped on the window reach
 // the mouse driver with the pointer's input; it holds them for the program, which takes them
-// beside its status calls (take_window_event). One is held at a time: what arrives while the
-// program is busy (a flash) merges as presses do, and the latest is kept. Ctrl+C still asks to
+// beside its status calls (take_window_event). They queue in the order they came, so none that
+// arrives while the program is busy (a flash) is lost; presses still merge. Ctrl+C still asks to
 // quit, Alt+Enter and F11 toggle full screen in the window itself, and keys typed while a
 // command runs go to the command.
 #pragma once
@@ -27,7 +27,11 @@ namespace platform {
 // the window showed the text screen is never held.
 std::optional<InputEvent> take_window_event();
 
-// The window's title from now on (also when the window opens later).
+// The window's title from now on (also when the window opens later); the title it has already
+// is not set again.
 void set_window_title(const std::string& title);
+
+// Leaves full screen; false when the window was not in full screen.
+bool leave_full_screen();
 
 }  // namespace platform

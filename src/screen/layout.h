@@ -20,6 +20,8 @@ inline constexpr int kBoxFromNameLeft = -32;
 inline constexpr int kBoxFromNameRight = -17;
 inline constexpr int kBoxFromNameTop = 3;
 inline constexpr int kBoxFromNameBottom = 9;
+// The keyboard mark's line under a name, below the lowest pixel of the list's font.
+inline constexpr int kMarkFromNameTop = 12;
 
 inline constexpr int kInnerFrameRight = 637;
 

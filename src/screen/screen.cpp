@@ -1,6 +1,7 @@
 // Draws the main screen, completely and from scratch, in a fixed order of steps.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ std::size_t Fitting_Length(std::string_view text, std::string_view suffix, int r
   return length;
 }
 
+// The name as the list shows it at (x_pos, y_pos), cut to its room.
+std::string Listed_Name(int item, int x_pos) {
+  char shown[kEntryBytes];
+  Fit_Name(hold[item], Name_Room(x_pos), shown, sizeof shown);
+  return shown;
+}
+
 void Draw_List() {
   std::int16_t x_pos = kFirstNameX;
   y = kFirstRowY;
@@ -55,9 +63,7 @@ void Draw_List() {
     setfillstyle(1, 14);
     floodfill(x_pos + kBoxFromNameLeft + 2, y + kBoxFromNameTop + 1, 8);
     setcolor(7);
-    char shown[kEntryBytes];
-    Fit_Name(hold[x], Name_Room(x_pos), shown, sizeof shown);
-    outtextxy(x_pos, y, shown);
+    outtextxy(x_pos, y, Listed_Name(x, x_pos).c_str());
     y += kRowStep;
     if (y > kLastRowY) {
       y = kFirstRowY;
@@ -91,6 +97,19 @@ void Fit_Name(const char* name, int room_px, char* out, std::size_t out_bytes) {
   std::memcpy(out, shown.c_str(), shown.size() + 1);
 }
 
+void Draw_Key_Mark(int item, bool shown) {
+  const int x_pos = kFirstNameX + item / kItemsPerColumn * kColumnStep;
+  const int y_pos = kFirstRowY + item % kItemsPerColumn * kRowStep;
+  settextstyle(2, 0, 4);
+  const std::string name = Listed_Name(item, x_pos);
+  // The same glyphs over the grey ones, and a line under them in the row's free pixels.
+  setcolor(shown ? 14 : 7);
+  outtextxy(x_pos, y_pos, name.c_str());
+  setcolor(shown ? 14 : 1);
+  const int underline_y = y_pos + kMarkFromNameTop;
+  rectangle(x_pos, underline_y, x_pos + std::max(Text_Width(name), 1) - 1, underline_y);
+}
+
 void Draw_Screen() {
   setfillstyle(1, 1);
   floodfill(1, 1, 1);
@@ -99,9 +118,9 @@ void Draw_Screen() {
   rectangle(3, 3, 637, 477);
   settextstyle(1, 0, 3);
   setcolor(0);
-  outtextxy(167, 5, "Sound Blaster VOC Player");
+  outtextxy(167, 5, kProgramTitle);
   setcolor(15);
-  outtextxy(170, 3, "Sound Blaster VOC Player");
+  outtextxy(170, 3, kProgramTitle);
 
   settextstyle(2, 0, 4);
   Draw_List();

@@ -5,8 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The program's title, drawn at the top of the screen; the window's titles begin with it.
+inline constexpr char kProgramTitle[] = "Sound Blaster VOC Player";
+
 // Draws the whole screen from hold; the screen is blank and the settings at their defaults.
 void Draw_Screen();
+
+// The keyboard's mark on item k of the list (0 ≤ k < num_recs − 1) drawn, or taken away again
+// (`shown` false): the name in yellow with a yellow line under it, where the list draws it in
+// grey over the blue background.
+void Draw_Key_Mark(int item, bool shown);
 
 // Copies into `out` (of out_bytes, at least 2) the longest beginning of `name`, in whole
 // characters, that is at most room_px wide in the current text style, so a long name never runs

@@ -36,10 +36,13 @@ Click_Point Quit_Click() {
   return Middle(kQuitButton);
 }
 
-std::int16_t Dispatch_Click_At(Click_Point point) {
+std::int16_t Dispatch_Click_At(Click_Point point, Flash flash) {
   mouse_x = point.x;
   mouse_y = point.y;
   mouse_button = 1;
   regs.x.bx = 1;
-  return Chk_Btn();
+  click_flash = flash;
+  const std::int16_t result = Chk_Btn();
+  click_flash = Flash::Blocking;
+  return result;
 }

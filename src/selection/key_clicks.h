@@ -22,6 +22,19 @@ Click_Point Item_Click(int item);
 Click_Point Play_Click();
 Click_Point Quit_Click();
 
+// How a dispatched click's flash is shown: the mouse's, for which the program waits 400 ms, or a
+// key's, drawn without waiting and ended by the next input or after 400 ms (Let_Key_Flash_Run).
+enum class Flash { Blocking, Until_Next_Input };
+
 // Dispatches a left click at the point as the click wait would have left it (position and
 // button in the mouse state, the pointer hidden by the caller); returns Chk_Btn's result.
-std::int16_t Dispatch_Click_At(Click_Point point);
+std::int16_t Dispatch_Click_At(Click_Point point, Flash flash = Flash::Blocking);
+
+// The flash Chk_Btn shows: Flash::Blocking, but while a key's click is dispatched.
+extern Flash click_flash;
+
+// A key's flash still on screen: waits, with the pointer shown, until input comes or its 400 ms
+// have passed, then ends it. Called before each click wait, so the flash never holds up a key.
+void Let_Key_Flash_Run();
+// The screen was drawn afresh: no key's flash is on it any more.
+void Forget_Key_Flash();

@@ -1,57 +1,19 @@
 // The playback launch: the player runs through the shell while the screen is in text mode.
 #include <charconv>
-#include <cstring>
 
 #include "catalogue/catalogue.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "screen/screen.h"
+#include "selection/key_clicks.h"
+#include "selection/player_command.h"
 #include "selection/selection.h"
 #include "titles/titles.h"
 
 namespace {
 
-constexpr char kPlayer[] = "vplay ";
-constexpr char kQuiet[] = " /Q";
-
 char string[kCommandBytes];
-
-// Builds a command line in `out` piece by piece; once a piece does not fit, nothing more is
-// added and the line counts as not built.
-class CommandWriter {
- public:
-  CommandWriter(char* out, unsigned long out_bytes) : out_(out), out_bytes_(out_bytes) { put(""); }
-  void put(const char* piece) {
-    const unsigned long n = std::strlen(piece);
-    if (!fits_ || used_ + n >= out_bytes_) {
-      fits_ = false;
-      return;
-    }
-    std::memcpy(out_ + used_, piece, n + 1);
-    used_ += n;
-  }
-  // The text inside a single-quoted shell word: each ' closes the word, is escaped, reopens it.
-  void put_quoted_text(const char* text) {
-    for (const char* c = text; *c != '\0'; c++) {
-      const char one[2] = {*c, '\0'};
-      put(*c == '\'' ? "'\\''" : one);
-    }
-  }
-  // True when every piece fitted; otherwise `out` is left empty.
-  bool finish() {
-    if (!fits_ && out_bytes_ > 0) {
-      out_[0] = '\0';
-    }
-    return fits_;
-  }
-
- private:
-  char* out_;
-  unsigned long out_bytes_;
-  unsigned long used_ = 0;
-  bool fits_ = true;
-};
 
 void Explain_No_Shell() {
   dos::printf("\nYou probably don't have the environment variable 'VOC' set, or you");
@@ -90,23 +52,6 @@ void Explain_Player_Failure(const dos::CommandEnd& end) {
 
 }  // namespace
 
-bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes) {
-  CommandWriter command(out, out_bytes);
-  command.put(kPlayer);
-  // An empty path (no directory, nothing listed) adds no word: the player gets no empty argument.
-  if (directory[0] != '\0' || name[0] != '\0') {
-    command.put("'");
-    // A path that starts with '-' would read as an option to the player.
-    const char first = directory[0] != '\0' ? directory[0] : name[0];
-    command.put(first == '-' ? "./" : "");
-    command.put_quoted_text(directory);
-    command.put_quoted_text(name);
-    command.put("'");
-  }
-  command.put(kQuiet);
-  return command.finish();
-}
-
 void Run_Player(const char* directory, const char* name) {
   cleardevice();
   restorecrtmode();
@@ -114,21 +59,31 @@ void Run_Player(const char* directory, const char* name) {
   if (!Build_Command(directory, name, string, sizeof string)) {
     Explain_Too_Long();
   } else {
-    platform::set_window_title(Playing_Title(std::string(directory) + name));
+    const std::string path = std::string(directory) + name;
+    platform::set_window_title(Playing_Title(path));
     if (const dos::CommandEnd end = dos::run_command(string); !end.started()) {
       // Nothing plays while the explanation waits for its key.
-      platform::set_window_title(List_Title(page_number, page_count));
+      Show_List_Title();
       Explain_No_Shell();
     } else if (!end.succeeded()) {
+      platform::set_window_title(Player_Ended_Title(path, end));
       Explain_Player_Failure(end);
     }
   }
-  platform::set_window_title(List_Title(page_number, page_count));
   setgraphmode(getgraphmode());
   Draw_Screen();
   name_shown = false;
+  Forget_Key_Flash();
+  Forget_Key_Mark();
+  Show_List_Title();
 }
 
+// With nothing listed there is nothing to play: the player is not run on the folder itself. The
+// name played stays chosen, so the keys go on from it.
 void Play_File() {
+  if (num_recs <= 1) {
+    return;
+  }
+  name_chosen = true;
   Run_Player(hold_path, hold[which_one]);
 }

@@ -10,9 +10,28 @@ extern char str[80];            // the text the name field shows
 // The name field shows str: from an item press until the whole screen is drawn again (a Play,
 // a page turn), which leaves it empty while str still holds the name.
 extern bool name_shown;
+// which_one is a name the user chose (a click on its box, a key, an opening), also after its
+// play, when the field is empty again; false at start and after a page turn, where which_one is
+// the page's first item only as the start sets it.
+extern bool name_chosen;
 
 // Dispatches the click the last wait saw; returns which_one.
 std::int16_t Chk_Btn();
+
+// Chk_Btn for a click of the mouse, which takes the keyboard mark away first; the title then
+// names the name chosen.
+std::int16_t Chk_Mouse_Click();
+
+// The keyboard mark (the focus-ring habit): shown on the name keys selected, moved with the
+// selection, taken away when the mouse is used. Forget_Key_Mark: the screen was drawn afresh
+// without it.
+void Show_Key_Mark(int item);
+void Hide_Key_Mark();
+void Forget_Key_Mark();
+
+// The window's title for the list as it stands: the page, the name chosen, or that the folder
+// lists no voice files.
+void Show_List_Title();
 
 // Runs the player on the selected file with the screen in text mode, then redraws.
 void Play_File();
@@ -21,13 +40,3 @@ void Play_File();
 // runs and the text screen says why until a key is pressed; a player that ends with a non-zero
 // status or by a signal leaves its output up, with our line saying so, until a key.
 void Run_Player(const char* directory, const char* name);
-
-// Size of the buffer the player's command line is built in. It fits any directory and name:
-// quoted, a character takes at most the four of '\''.
-inline constexpr unsigned long kCommandBytes =
-    sizeof "vplay './''" + 4 * ((kHoldPathBytes - 1) + (kEntryBytes - 1)) + sizeof " /Q";
-
-// The player's command line for a file path: "vplay " + the path as one shell word + " /Q"; an
-// empty path gives "vplay  /Q". Writes at most out_bytes; false when it does not fit (then
-// `out` holds no command to run).
-bool Build_Command(const char* directory, const char* name, char* out, unsigned long out_bytes);

@@ -214,7 +214,8 @@ TEST_F(CatalogueTest, MissingVocExplainsAndEndsWithZero) {
             "\n"
             "Example line in the autoexec.bat file or command line:\n"
             "set voc=e:\\sb\\voxkit\\voc\\\n"
-            "The program will then be able to find the VOC files.\n");
+            "The program will then be able to find the VOC files.\n"
+            "Or run 'dulm DIR' or 'dulm --last'; in the list, Ctrl+O opens another folder.\n");
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed before the explanation";
   EXPECT_EQ(num_recs, 0) << "nothing was searched";

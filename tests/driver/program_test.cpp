@@ -6,6 +6,8 @@
 #include "driver_call_record.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "platform/session/quit.h"
+#include "platform/text/screen_console.h"
 #include "program_state.h"
 #include "selection/selection.h"
 
@@ -104,6 +106,27 @@ TEST_F(ProgramTest, MissingVocLeavesGraphicsAndEndsWithZero) {
   EXPECT_EQ(fakes.console.output.rfind("<CLS>Please set an environment variable 'VOC'", 0), 0u);
   EXPECT_EQ(fakes.display.opens, 1) << "graphics was entered before the catalogue was read";
   EXPECT_EQ(getgraphmode(), grNoInitGraph) << "graphics closed, the text screen shown";
+}
+
+// The explanation's key wait is on the window's text screen, where a quit request (the window
+// closed, or SIGTERM, which notes a request) ends as Quit does: graphics is closed already, so
+// the end is the plain one, with status 0.
+TEST_F(ProgramTest, AQuitRequestWhileMissingVocIsExplainedEndsWithZero) {
+  ScopedEnv no_voc("VOC", std::nullopt);
+  platform::ScreenConsole screen(fakes.console);
+  platform::host().console = &screen;
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "signal" : "window closed");
+    dulm_test::reset_program_state();
+    if (by_signal) {
+      platform::note_quit_request();
+    } else {
+      fakes.events.push_quit();
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(fakes.console.key_waits, 0) << "no key was waited for";
+    EXPECT_EQ(getgraphmode(), grNoInitGraph);
+  }
 }
 
 // Graphics first, then the catalogue and the whole screen, and only then the mouse: the reset

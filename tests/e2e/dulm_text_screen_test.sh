@@ -4,7 +4,8 @@
 # in the window reaches it; a player that fails keeps its text until a key; SIGTERM while it
 # sleeps ends both, and so it does with a player that ignores the ending signals and its child,
 # also at the display's end; Ctrl+C in the window ends it; with VOC unset the explanation is on
-# the text screen and a key ends it; the real vplay plays on the text screen and a key stops it.
+# the text screen and a key, SIGTERM or the window's end ends it with status 0; the real vplay
+# plays on the text screen and a key stops it.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,7 +98,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   wait_for 'shoot "$work/playing.png"; [ "$(text_pixels "$work/playing.png" 0 0)" -gt 100 ]' 5 ||
     fail "the player's line is not on the text screen"
   [ "$(map_state)" = "Map State: IsViewable" ] || fail "window not mapped during play: $(map_state)"
-  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (any key stops)" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "BIRD.VOC — playing (Space pauses, other keys stop)" ] ||
     fail "title during play: $(xdotool getwindowname "$WID")"
   [ "$(pixel_of "$work/playing.png" 320 300)" = "000000" ] || fail "not the text screen"
   xdotool type --window "$WID" "one two"
@@ -106,7 +107,7 @@ if wait_for '[ -e "$RECORD.ready" ]' 10; then
   [ "$(cat "$RECORD.read" 2>/dev/null)" = "one two" ] || fail "player read: $(cat "$RECORD.read")"
   wait_for 'shoot "$work/back.png"; [ "$(pixel_of "$work/back.png" 320 300)" = "0000aa" ]' 10 ||
     fail "status 0 did not return to the list at once"
-  [ "$(xdotool getwindowname "$WID")" = "Sound Blaster VOC Player" ] ||
+  [ "$(xdotool getwindowname "$WID")" = "Sound Blaster VOC Player — BIRD.VOC" ] ||
     fail "title after play: $(xdotool getwindowname "$WID")"
 else
   fail "the player did not run"
@@ -178,7 +179,8 @@ unset VOC
 start_dulm || fail "no window without VOC"
 wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
   fail "the explanation is not on the text screen"
-[ "$(text_pixels "$work/novoc.png" 7 24)" -eq 0 ] || fail "text below the explanation"
+[ "$(text_pixels "$work/novoc.png" 6 6)" -gt 100 ] || fail "no line naming dulm DIR under the explanation"
+[ "$(text_pixels "$work/novoc.png" 8 24)" -eq 0 ] || fail "text below the explanation"
 key_in_window x
 ended_within 5 || fail "the key did not end the program"
 wait "$dulm_pid"
@@ -186,6 +188,23 @@ status=$?
 [ "$status" -eq 0 ] || fail "VOC missing: status $status"
 [ ! -s "$work/stdout" ] || fail "VOC missing: the terminal got [$(cat "$work/stdout")]"
 dulm_pid=
+
+# VOC unset, and a quit request during the explanation, SIGTERM or the window destroyed: it ends
+# as Quit does, with status 0.
+for request in sigterm window; do
+  start_dulm || fail "no window without VOC ($request)"
+  wait_for 'shoot "$work/novoc.png"; [ "$(text_pixels "$work/novoc.png" 0 5)" -gt 500 ]' 10 ||
+    fail "the explanation is not on the text screen ($request)"
+  case $request in
+    sigterm) kill -TERM "$dulm_pid" ;;
+    window) xdotool windowclose "$WID" ;;
+  esac
+  ended_within 5 || fail "a quit request ($request) during the explanation did not end dulm"
+  wait "$dulm_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a quit request ($request) during the explanation: status $status"
+  dulm_pid=
+done
 
 # The real vplay on SDL's disk audio driver, with a voice file of 30 s: the window shows the
 # text screen while it plays, and a key typed in the window stops it.

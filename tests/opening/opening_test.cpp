@@ -153,7 +153,8 @@ TEST_F(OpeningTest, DropsAndCtrlOReachTheProgramFromTheWindow) {
   EXPECT_EQ(fakes.programs.runs[0].back(), "--filename=" + other.prefix())
       << "Ctrl+O opens the chooser at the folder dropped before";
   EXPECT_EQ(played(), "vplay '" + other.prefix() + "OTHER.VOC' /Q");
-  EXPECT_EQ(fakes.display.titles.back(), "Sound Blaster VOC Player");
+  EXPECT_EQ(fakes.display.titles.back(), "Sound Blaster VOC Player \u2014 OTHER.VOC")
+      << "the name played stays chosen";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The playback launch: the command line, the title while the player runs, a player that
+// The playback launch: a command line too long, the title while the player runs, a player that
 // cannot start or fails, and the list afterwards.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/window.h"
+#include "selection/player_command.h"
 #include "selection/selection.h"
 #include "selection_fixture.h"
 #include "titles/titles.h"
@@ -46,19 +47,23 @@ TEST_F(SelectionTest, TheTitleNamesThePlayedFileThenTheListAgain) {
              "e.voc");
   Run_Player("/sounds/", "\xC3\xA9t\xC3\xA9.VOC");
   ASSERT_EQ(fakes.shell.calls.size(), 2u);
-  EXPECT_EQ(fakes.shell.calls[0].title, "Gr\uFFFD\uFFFDe.voc \u2014 playing (any key stops)");
-  EXPECT_EQ(fakes.shell.calls[1].title, "\u00E9t\u00E9.VOC \u2014 playing (any key stops)");
+  EXPECT_EQ(fakes.shell.calls[0].title,
+            "Gr\uFFFD\uFFFDe.voc \u2014 playing (Space pauses, other keys stop)");
+  EXPECT_EQ(fakes.shell.calls[1].title,
+            "\u00E9t\u00E9.VOC \u2014 playing (Space pauses, other keys stop)");
   EXPECT_EQ(fakes.display.titles.back(), List_Title(2, 3));
 }
 
-TEST_F(SelectionTest, PlayWithAnEmptyCatalogueNamesTheDirectoryOnly) {
-  dulm_test::set_catalogue({}, "/sounds/");
-  click(405, 440);
-  dulm_test::set_catalogue({}, "");
-  click(405, 440);
-  ASSERT_EQ(fakes.shell.calls.size(), 2u);
-  EXPECT_EQ(fakes.shell.calls[0].command_line, "vplay '/sounds/' /Q");
-  EXPECT_EQ(fakes.shell.calls[1].command_line, "vplay  /Q") << "no empty argument";
+// With nothing listed, Play only flashes: the player is never run on the folder itself.
+TEST_F(SelectionTest, PlayWithAnEmptyCatalogueOnlyFlashes) {
+  for (const char* directory : {"/sounds/", ""}) {
+    dulm_test::set_catalogue({}, directory);
+    fakes.clock.delays_ms.clear();
+    EXPECT_EQ(click(405, 440), 0);
+    EXPECT_EQ(fakes.clock.delays_ms, std::vector<int>{400}) << "the flash";
+  }
+  EXPECT_TRUE(fakes.shell.calls.empty());
+  EXPECT_FALSE(fakes.in_text_mode());
 }
 
 // The command line buffer fits any directory and name the catalogue holds; a path longer than
@@ -94,7 +99,7 @@ TEST_F(SelectionTest, ShellThatCannotStartExplainsAndEndsWithZero) {
             "\nPlease run the README.EXE file for some help.");
   EXPECT_EQ(fakes.console.key_waits, 1);
   EXPECT_TRUE(fakes.in_text_mode()) << "stays in text mode";
-  EXPECT_EQ(fakes.display.titles.back(), List_Title(page_number, page_count))
+  EXPECT_EQ(fakes.display.titles.back(), List_Title(page_number, page_count, "N0.VOC"))
       << "nothing is playing while the explanation is shown";
 }
 
@@ -103,75 +108,45 @@ struct PlayerEndCase {
   platform::CommandEnd end;
   const char* player_output;
   const char* shown;  // what the console shows after the cleared screen, before the key wait
+  std::vector<std::string> titles;  // the window's titles from the play on
 };
 
+const std::string kPlaying = "N01.VOC \u2014 playing (Space pauses, other keys stop)";
+
 const PlayerEndCase kPlayerEnds[] = {
-    {"Success", {}, "playing\n", "playing\n"},
+    {"Success", {}, "playing\n", "playing\n", {kPlaying, List_Title(1, 1)}},
     {"StatusAfterALineEnd",
      {0, false, 2},
      "not a voice file\n",
      "not a voice file\n\x1b[0;97mThe player ended with status 2. Press any key to return to the "
-     "list."},
+     "list.",
+     {kPlaying, "N01.VOC \u2014 the player ended with status 2 (any key returns)",
+      List_Title(1, 1)}},
     {"SignalMidLine",
      {0, true, 9},
      "50%",
-     "50%\x1b[0;97m\nThe player was ended by signal 9. Press any key to return to the list."},
+     "50%\x1b[0;97m\nThe player was ended by signal 9. Press any key to return to the list.",
+     {kPlaying, "N01.VOC \u2014 the player was ended by signal 9 (any key returns)",
+      List_Title(1, 1)}},
 };
 
 class PlayerEndTest : public SelectionTest, public ::testing::WithParamInterface<PlayerEndCase> {};
 
 // A player that fails keeps its output up with our line below it, in bright white and on a
-// line of its own, until a key; then the list comes back.
+// line of its own, until a key, and the title says so meanwhile; then the list comes back.
 TEST_P(PlayerEndTest, AFailedPlayerIsReportedUntilAKey) {
   fakes.shell.result = GetParam().end;
   fakes.shell.output = GetParam().player_output;
+  platform::set_window_title(List_Title(1, 1));
+  fakes.display.titles.clear();
   Run_Player("/sounds/", "N01.VOC");
   EXPECT_EQ(fakes.console.output, std::string("<CLS>") + GetParam().shown);
+  EXPECT_EQ(fakes.display.titles, GetParam().titles);
   EXPECT_EQ(fakes.console.key_waits, GetParam().end.succeeded() ? 0 : 1);
   EXPECT_FALSE(fakes.in_text_mode()) << "back on the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerEndTest, testing::ValuesIn(kPlayerEnds),
                          [](const auto& info) { return std::string(info.param.label); });
-
-struct CommandCase {
-  const char* directory;
-  const char* name;
-  const char* command_line;
-};
-
-TEST(BuildCommandTest, PathIsOneQuotedWord) {
-  const CommandCase cases[] = {
-      {"C:/SOUNDS/", "BIRD.VOC", "vplay 'C:/SOUNDS/BIRD.VOC' /Q"},
-      {"/home/a b/", "my song.voc", "vplay '/home/a b/my song.voc' /Q"},
-      {"/v/", "it's.voc", "vplay '/v/it'\\''s.voc' /Q"},
-      {"/v/", "a;rm -rf x.voc", "vplay '/v/a;rm -rf x.voc' /Q"},
-      {"/v/", "$(touch p).voc", "vplay '/v/$(touch p).voc' /Q"},
-      {"/v/", "`id`.voc", "vplay '/v/`id`.voc' /Q"},
-      {"/v/", "\"q\".voc", "vplay '/v/\"q\".voc' /Q"},
-      {"", "-h.voc", "vplay './-h.voc' /Q"},
-      {"-dir/", "a.voc", "vplay './-dir/a.voc' /Q"},
-      {"", "PLAIN.VOC", "vplay 'PLAIN.VOC' /Q"},
-  };
-  for (const auto& c : cases) {
-    char out[512];
-    ASSERT_TRUE(Build_Command(c.directory, c.name, out, sizeof out)) << c.name;
-    EXPECT_STREQ(out, c.command_line);
-  }
-}
-
-TEST(BuildCommandTest, RefusesWhatDoesNotFitAndLeavesNoCommand) {
-  char out[20];
-  std::memset(out, 'x', sizeof out);
-  EXPECT_FALSE(Build_Command("/a/long/directory/", "NAME.VOC", out, sizeof out));
-  EXPECT_STREQ(out, "") << "no half-built command with an open quote";
-}
-
-TEST(BuildCommandTest, LongestDirectoryAndNameFit) {
-  std::string directory(kHoldPathBytes - 1, '\'');
-  std::string name(kEntryBytes - 1, '\'');
-  static char out[kCommandBytes];
-  EXPECT_TRUE(Build_Command(directory.c_str(), name.c_str(), out, sizeof out));
-}
 
 }  // namespace

@@ -3,30 +3,15 @@
 
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "catalogue/catalogue.h"
-#include "desktop/start.h"
-#include "mouse/mouse.h"
 #include "platform/graphics.h"
-#include "selection/selection.h"
+#include "platform/session/state_reset.h"
 
 namespace dulm_test {
 
 void reset_program_state() {
-  std::memset(table, 0, sizeof table);
-  std::memset(temp, 0, sizeof temp);
-  std::memset(hold, 0, sizeof hold);
-  std::memset(hold_path, 0, sizeof hold_path);
-  num_recs = 0;
-  page_number = page_count = 0;
-  mouse_flag = mouse_button = mouse_x = mouse_y = 0;
-  mouse_minx = mouse_maxx = mouse_miny = mouse_maxy = 0;
-  std::memset(&regs, 0, sizeof regs);
-  which_one = 0;
-  std::memset(str, 0, sizeof str);
-  name_shown = false;
-  desktop::set_start_file("");
+  platform::reset_registered_state();
 }
 
 void enter_graphics() {
@@ -57,21 +42,17 @@ std::vector<std::string> numbered_names(const std::string& stem, int count, int 
 }
 
 VoiceDir::VoiceDir(const std::vector<std::string>& names) {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("dulm-test-" + std::to_string(seed()));
-  std::filesystem::create_directories(path_);
+  if (path().empty()) {
+    ADD_FAILURE() << "no temporary folder could be made";
+    return;
+  }
   for (const auto& name : names) {
     add(name);
   }
 }
 
-VoiceDir::~VoiceDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void VoiceDir::add(const std::string& name) const {
-  std::ofstream(path_ / name).put('\0');
+  std::ofstream(path() / name).put('\0');
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {

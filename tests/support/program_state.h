@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/fakes/fakes.h"
+#include "test_files.h"
 
 namespace dulm_test {
 
-// Zeroes the catalogue, the mouse state and the selection, and forgets the file to play at
-// start, as at program start.
+// The program's state as at program start: every reset registered (platform::StateReset) is run.
 void reset_program_state();
 
 // Starts graphics mode on the fake display, as the program's start-up does.
@@ -26,20 +26,17 @@ void set_catalogue(const std::vector<std::string>& names, const std::string& dir
 // STEM0.VOC, STEM1.VOC, … with the numbers zero-padded to `digits`.
 std::vector<std::string> numbered_names(const std::string& stem, int count, int digits = 0);
 
-// A fresh directory with empty files of the given names, removed afterwards.
+// A fresh directory (a TempDir) with empty files of the given names, removed afterwards.
 class VoiceDir {
  public:
   explicit VoiceDir(const std::vector<std::string>& names = {});
-  ~VoiceDir();
-  VoiceDir(const VoiceDir&) = delete;
-  VoiceDir& operator=(const VoiceDir&) = delete;
   void add(const std::string& name) const;
   // The directory with a final slash, as VOC wants it.
-  std::string prefix() const { return path_.string() + "/"; }
-  const std::filesystem::path& path() const { return path_; }
+  std::string prefix() const { return path().string() + "/"; }
+  const std::filesystem::path& path() const { return temp_.path(); }
 
  private:
-  std::filesystem::path path_;
+  TempDir temp_;
 };
 
 // Sets or unsets an environment variable for the lifetime of the object.

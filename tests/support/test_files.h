@@ -1,5 +1,5 @@
-// Files for tests: a fresh temporary folder removed with everything in it, a test fixture that
-// makes one for each test, and whole-file reads.
+// Files for tests: the one helper for a fresh temporary folder (removed with everything in it),
+// a test fixture that makes one for each test, and whole-file reads.
 #pragma once
 
 #include <gtest/gtest.h>

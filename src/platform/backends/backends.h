@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// From now on the first use of the host makes the real back-ends (real_host.cpp).
+void use_real_host();
+
 // Each made on first use and kept to the end of the process.
 Display& sdl_display();               // sdl_window.cpp
 WindowEvents& sdl_events();           // sdl_window.cpp

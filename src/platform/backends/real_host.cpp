@@ -1,5 +1,5 @@
-// The one place where the real back-ends are wired to the seams; a program linking this file
-// runs on them unless a test installs others.
+// The one place where the real back-ends are wired to the seams; a program that calls
+// use_real_host runs on them unless a test installs others.
 #include "desktop/folder_memory.h"
 #include "platform/backends/backends.h"
 #include "platform/text/screen_console.h"
@@ -20,8 +20,9 @@ Host real_host() {
               .memory = &memory};
 }
 
-// Set before main, so the first use of the host finds the real back-ends.
-[[maybe_unused]] const bool wired = (set_real_host_maker(real_host), true);
-
 }  // namespace
+
+void use_real_host() {
+  set_real_host_maker(real_host);
+}
 }  // namespace platform

@@ -130,14 +130,15 @@ bool SdlWindow::create_window(std::string& reason) {
   // otherwise.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  // Where the window goes is the window manager's choice, so a second window does not cover the
+  // first.
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || !picture_.create(SDL_GetWindowPixelFormat(window_))) {
     reason = std::string("the window could not be created: ") + SDL_GetError();
     return false;
   }
-  // Smaller windows still show the whole picture, scaled down; this is the size to keep.
-  SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
+  // No minimum size: a smaller window shows the whole picture, scaled down.
   quit_when_window_destroyed(window_);
   set_title(window_title());
   cursor_shown_ = true;  // as SDL starts a window
@@ -202,6 +203,14 @@ void SdlWindow::repaint() {
     scale_rows(SDL_Rect{0, 0, kScreenWidthPx, kScreenHeightPx});
   }
   SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlWindow::leave_full_screen() {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    return false;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  return true;
 }
 
 void SdlWindow::toggle_full_screen() {

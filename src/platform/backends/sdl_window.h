@@ -24,6 +24,7 @@ class SdlWindow final : public Display, public WindowEvents {
   void close() override;
   void set_title(const std::string& title) override;
   void present(const Framebuffer& frame) override;
+  bool leave_full_screen() override;
 
   // WindowEvents
   std::optional<InputEvent> next(int timeout_ms, int readable_fd) override;

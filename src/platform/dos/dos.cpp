@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,8 +94,9 @@ std::uint32_t slot_for_new_search() {
   return chosen;
 }
 
-bool is_wanted(const Search& search, const char* name) {
-  return name[0] != '.' && matches_ignoring_case(search.name_pattern, name) &&
+// The names a search reports, of the entries that are regular files.
+bool is_wanted(std::string_view name_pattern, const char* name) {
+  return name[0] != '.' && matches_ignoring_case(name_pattern, name) &&
          std::strlen(name) < sizeof(ffblk::ff_name);
 }
 
@@ -109,7 +111,7 @@ void fill(ffblk* block, const char* name) {
 // Steps the search to its next wanted name; at the end the search is released.
 int step(Search& search, ffblk* block) {
   while (const dirent* entry = readdir(search.directory)) {
-    if (is_wanted(search, entry->d_name) &&
+    if (is_wanted(search.name_pattern, entry->d_name) &&
         is_regular_entry(dirfd(search.directory), entry->d_name, entry->d_type)) {
       fill(block, entry->d_name);
       return 0;
@@ -193,6 +195,11 @@ int findnext(ffblk* block) {
   return search == nullptr ? -1 : step(*search, block);
 }
 
+bool search_reports(const char* name_pattern, const char* path) {
+  return is_wanted(name_pattern, path + directory_part_length(path)) &&
+         is_regular_entry(AT_FDCWD, path, DT_UNKNOWN);
+}
+
 CommandEnd run_command(const char* command_line) {
   platform::present_if_graphics();
   return platform::host().shell->run(command_line);
@@ -206,6 +213,14 @@ void delay(unsigned milliseconds) {
   platform::present_if_graphics();
   platform::pause_taking_input(milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds));
   platform::honour_quit_request();
+}
+
+bool delay_until_input(unsigned milliseconds) {
+  platform::present_if_graphics();
+  const bool input_came = platform::pause_until_input(
+      milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds));
+  platform::honour_quit_request();
+  return input_came;
 }
 
 }  // namespace dos

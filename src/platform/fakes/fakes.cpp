@@ -33,6 +33,10 @@ void FakeDisplay::set_title(const std::string& title_now) {
   titles.push_back(title_now);
 }
 
+bool FakeDisplay::leave_full_screen() {
+  return std::exchange(full_screen, false);
+}
+
 std::optional<InputEvent> FakeWindowEvents::next(int timeout_ms, int readable_fd) {
   observe("input");
   waits_ms.push_back(timeout_ms);

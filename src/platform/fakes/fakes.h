@@ -29,6 +29,7 @@ class FakeDisplay : public Display {
   void close() override;
   void present(const Framebuffer& picture) override;
   void set_title(const std::string& title_now) override;
+  bool leave_full_screen() override;
 
   bool open_succeeds = true;
   std::string open_failure_reason = "no display";
@@ -36,6 +37,7 @@ class FakeDisplay : public Display {
   int opens = 0;  // successful opens
   int presents = 0;
   std::vector<std::string> titles;  // every title set, in order
+  bool full_screen = false;         // a test puts the window in full screen
 };
 
 // The window's events as they arrive over time: one script for every mode (pointer states, keys,

@@ -76,7 +76,7 @@ void take_pointer_state(const PointerState& pointer) {
 }
 
 // Pointer input goes into the driver's state; keys, wheel turns and drops are held for the
-// program, the latest in place of any before it; a quit request (Ctrl+C among them: no command
+// program, in order; a quit request (Ctrl+C among them: no command
 // runs while the driver takes input) is noted, to be honoured by the caller once the input at
 // hand is taken.
 void take_event(const InputEvent& event) {
@@ -233,7 +233,7 @@ void notice_graphics_return() {
     return;
   }
   d.graphics_returns_seen = graphics_returns();
-  drop_window_event();
+  drop_window_events();
   if (host().mouse_driver) {
     const PointerState now = host().events->drop_pending();
     d.state.latch = rules::ButtonLatch{now.buttons, 0};
@@ -251,6 +251,24 @@ void pause_taking_input(int milliseconds) {
   while (!quit_pending() && clock.wait_until(deadline)) {
     take_arrived_input();
   }
+}
+
+// Input the program would act on: a key, wheel turn or drop held, or a press no status call saw.
+bool input_for_program() {
+  return window_event_held() || driver_state().latch.unseen_press != 0;
+}
+
+bool pause_until_input(int milliseconds) {
+  notice_graphics_return();
+  Clock& clock = *host().clock;
+  const auto deadline = clock.now() + std::chrono::milliseconds(milliseconds);
+  while (!quit_pending() && !input_for_program()) {
+    if (!clock.wait_until(deadline)) {
+      return false;
+    }
+    take_arrived_input();
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -8,4 +8,8 @@ namespace platform {
 
 void pause_taking_input(int milliseconds);
 
+// The same pause, ended as soon as there is input the program acts on (a key, a wheel turn or a
+// drop held for it, a button pressed) or a quit request; true then, false when the time ran out.
+bool pause_until_input(int milliseconds);
+
 }  // namespace platform

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/session/quit.h"
-#include "platform/session/window_mode.h"
+#include "platform/session/state_reset.h"
 
 namespace platform {
 namespace {
@@ -33,8 +32,7 @@ Host real_host() {
 void reset_state_for(const std::optional<Host>& backends) {
   installed() = backends;
   ++generation;
-  reset_window_mode();
-  reset_quit_state();
+  reset_registered_state();
 }
 
 }  // namespace

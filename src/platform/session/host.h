@@ -103,6 +103,9 @@ class Display {
   virtual void close() = 0;
   virtual void present(const Framebuffer& picture) = 0;
   virtual void set_title(const std::string& title) = 0;
+  // Leaves full screen (Alt+Enter and F11 toggle it in the window itself); false when the window
+  // was not in full screen.
+  virtual bool leave_full_screen() = 0;
 };
 
 // The window's events in the order they came: pointer states, keys, wheel turns, drops and quit

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/session/host.h"
+#include "platform/session/state_reset.h"
 #include "platform/session/wake_pipe.h"
 #include "platform/session/window_mode.h"
 #include "platform/window.h"
@@ -13,6 +14,12 @@ namespace {
 
 volatile std::sig_atomic_t quit_requested = 0;
 void (*shutdown_handler)() = nullptr;
+
+// No request pending and no handler set once the back-ends are swapped.
+const StateReset kQuitStateReset([] {
+  quit_requested = 0;
+  shutdown_handler = nullptr;
+});
 
 }  // namespace
 
@@ -39,11 +46,6 @@ void honour_quit_request() {
   apply_mode_call(ModeCall::Closegraph);
   host().console->clear_screen();
   host().process_end->exit(0);
-}
-
-void reset_quit_state() {
-  quit_requested = 0;
-  shutdown_handler = nullptr;
 }
 
 }  // namespace platform

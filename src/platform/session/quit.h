@@ -13,7 +13,4 @@ bool quit_pending();
 // is installed, or else releases graphics, clears the text screen and ends the process with 0.
 void honour_quit_request();
 
-// No request pending and no handler set (the back-ends were swapped).
-void reset_quit_state();
-
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The window input held for the program, and the window's title.
 #include "platform/session/window_events.h"
 
-#include <utility>
+#include <deque>
 
 #include "platform/window.h"
 
@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 struct WindowState {
-  std::optional<InputEvent> held;
+  std::deque<InputEvent> held;  // in the order it came
   std::string title;
   unsigned made_for = host_generation();
 };
@@ -26,26 +26,39 @@ WindowState& state() {
 }  // namespace
 
 void hold_window_event(const InputEvent& event) {
-  state().held = event;
+  state().held.push_back(event);
 }
 
 bool window_event_held() {
-  return state().held.has_value();
+  return !state().held.empty();
 }
 
-void drop_window_event() {
-  state().held.reset();
+void drop_window_events() {
+  state().held.clear();
 }
 
 std::optional<InputEvent> take_window_event() {
-  return std::exchange(state().held, std::nullopt);
+  std::deque<InputEvent>& held = state().held;
+  if (held.empty()) {
+    return std::nullopt;
+  }
+  InputEvent first = std::move(held.front());
+  held.pop_front();
+  return first;
 }
 
 const std::string& window_title() {
   return state().title;
 }
 
+bool leave_full_screen() {
+  return host().display->leave_full_screen();
+}
+
 void set_window_title(const std::string& title) {
+  if (title == state().title) {
+    return;
+  }
   state().title = title;
   host().display->set_title(title);
 }

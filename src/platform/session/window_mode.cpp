@@ -1,6 +1,8 @@
 // The window's mode in force and its counts of changes.
 #include "platform/session/window_mode.h"
 
+#include "platform/session/state_reset.h"
+
 namespace platform {
 namespace {
 
@@ -59,5 +61,11 @@ unsigned graphics_returns() {
 void reset_window_mode() {
   state() = ModeState{};
 }
+
+namespace {
+
+const StateReset kWindowModeReset(&reset_window_mode);
+
+}  // namespace
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backends/backends.h"
 #include "platform/fonts/fonts.h"
 #include "platform/graphics.h"
 #include "platform/mousedrv.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: show_fonts CLICKS [FRAME.ppm]\n");
     return 2;
   }
+  platform::use_real_host();
   const int clicks_wanted = std::atoi(argv[1]);
   const char* dump_path = argc == 3 ? argv[2] : nullptr;
   for (const char* file : {"TRIP.CHR", "LITT.CHR"}) {

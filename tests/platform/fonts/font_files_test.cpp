@@ -8,6 +8,7 @@
 
 #include "font_test_support.h"
 #include "platform/files/data_files.h"
+#include "test_files.h"
 
 namespace {
 
@@ -15,16 +16,14 @@ namespace fs = std::filesystem;
 using platform::fonts::load_first_font;
 using platform::fonts::load_font_file;
 
-class FontFiles : public ::testing::Test {
+class FontFiles : public TempDirTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/font_files_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    TempDirTest::SetUp();
+    root_ = dir_;
     fs::create_directories(root_ / "first");
     fs::create_directories(root_ / "second");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -17,6 +17,7 @@
 #include "platform/fonts/fonts.h"
 #include "platform/graphics/showing.h"
 #include "platform/session/window_mode.h"
+#include "test_files.h"
 
 namespace platform {
 namespace {
@@ -264,16 +265,11 @@ TEST_F(GraphicsTest, CleardeviceBlanksTheScreen) {
 class TextTest : public GraphicsTest {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("graphics_text_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
+    ASSERT_FALSE(directory_.path().empty()) << "no temporary folder could be made";
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
 
   // A font whose every character is 10 units wide and draws one upright stroke.
   static void write_font_file(const std::string& file_name, const std::string& font_name) {
@@ -292,7 +288,7 @@ class TextTest : public GraphicsTest {
                static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::filesystem::path directory_;
+  TempDir directory_;
   std::filesystem::path previous_;
 };
 

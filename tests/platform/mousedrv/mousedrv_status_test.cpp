@@ -209,20 +209,25 @@ TEST_F(MouseDriverTest, ShowingTheWindowAgainDropsInputThatCameWhileHidden) {
   EXPECT_EQ(answer.x.dx, 210);
 }
 
-// Keys, wheel turns and drops that come with the pointer's input are held for the program, one
-// at a time: the latest of those that arrived together stands.
-TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramTheLatestInPlaceOfTheOthers) {
+// Keys, wheel turns and drops that come with the pointer's input are held for the program, all
+// of them, and taken in the order they came.
+TEST_F(MouseDriverTest, WindowInputIsHeldForTheProgramInTheOrderItCame) {
   call(0);
   host.events.queue_key(Key{Key::Name::Down});
   host.events.queue_wheel(1);
   host.events.queue_drop("/music/");
   host.events.queue_key(Key{Key::Name::Enter});
   status();
-  const auto held = take_window_event();
-  ASSERT_TRUE(held.has_value());
-  EXPECT_EQ(held->kind, InputEvent::Kind::Key);
-  EXPECT_EQ(held->key.name, Key::Name::Enter);
-  EXPECT_FALSE(take_window_event().has_value()) << "taken once";
+  const auto down = take_window_event();
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->key.name, Key::Name::Down);
+  EXPECT_EQ(take_window_event()->wheel_steps, 1);
+  EXPECT_EQ(take_window_event()->path, "/music/");
+  const auto enter = take_window_event();
+  ASSERT_TRUE(enter.has_value());
+  EXPECT_EQ(enter->kind, InputEvent::Kind::Key);
+  EXPECT_EQ(enter->key.name, Key::Name::Enter);
+  EXPECT_FALSE(take_window_event().has_value()) << "each taken once";
 
   host.events.push_drop("/music/a.voc");
   status();

@@ -178,6 +178,17 @@ std::vector<std::string> Process::open_files() const {
   return files;
 }
 
+bool Process::signal_pending() const {
+  const std::string status = read_file("/proc/" + std::to_string(pid_) + "/status");
+  for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+    const std::size_t at = status.find(field);
+    if (at != std::string::npos && std::stoull(status.substr(at + 8), nullptr, 16) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 long Process::peak_memory_kb() const {
   const std::string status = read_file("/proc/" + std::to_string(pid_) + "/status");
   const std::size_t at = status.find("VmHWM:");

@@ -50,6 +50,8 @@ class Process {
   // What the program's open descriptors lead to, as the system names them (a file without a
   // name reads "FOLDER/#INODE (deleted)").
   std::vector<std::string> open_files() const;
+  // A signal sent to the program waits to be delivered.
+  bool signal_pending() const;
   // The most memory the program has held so far, in kB.
   long peak_memory_kb() const;
   // Waits up to `timeout` for the end; kills the program after it.

@@ -338,6 +338,35 @@ TEST_F(WavSignals, ASignalIgnoredFromTheStartStaysIgnored) {
   EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
 }
 
+// Alone, an ignored signal leaves the open of the FIFO waiting, and the conversion goes on.
+TEST_F(WavSignals, AnIgnoredSignalArrivingAloneLeavesTheWaitAsItWas) {
+  const fs::path fifo = dir_ / "in.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProcessSetup setup;
+  setup.ignored_signals = {SIGHUP};
+  const fs::path out = dir_ / "out.wav";
+  Process converter(dir_, {VPLAY_PATH, "--wav", out.string(), fifo.string()}, setup);
+  const auto waiting_for_a_writer = [&] {
+    return converter.waiting_in().find("partner") != std::string::npos;
+  };
+  ASSERT_TRUE(wait_for(waiting_for_a_writer)) << converter.waiting_in();
+  converter.signal(SIGHUP);
+  EXPECT_TRUE(wait_for([&] { return !converter.signal_pending() && waiting_for_a_writer(); }))
+      << converter.waiting_in();
+  // Opened without waiting: a program that ended would leave the open waiting for a reader.
+  const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_GE(writer, 0) << "no reader of the FIFO is left";
+  if (writer >= 0) {
+    const Bytes voice = VocBuilder().sound(156, 0, Bytes(1000, 0x80)).bytes();
+    EXPECT_EQ(write(writer, voice.data(), voice.size()), ssize_t(voice.size()));
+    close(writer);
+  }
+  const Outcome outcome = converter.wait(5s);
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(WavSignals, AFileSizeLimitIsSaidAndEndsBySigxfsz) {
   const fs::path input = dir_ / "in.voc";
   ASSERT_TRUE(VocBuilder().sound(156, 0, Bytes(1 << 20, 0x80)).save(input.string()));

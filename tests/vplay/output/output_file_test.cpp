@@ -81,6 +81,13 @@ TEST_F(FillInPlace, FillsBothNames) {
   expect_no_temporary_files();
 }
 
+TEST_F(FillInPlace, OlderLongerDataIsCutToTheNewLength) {
+  std::ofstream(first_) << std::string(kNewBytes + 4096, 'o');
+  std::string error;
+  EXPECT_TRUE(fill({}, error)) << error;
+  expect_both_names_hold(new_data_);
+}
+
 TEST_F(FillInPlace, AFullDiskIsFoundWhileTheOldDataIsWhole) {
   std::string error;
   EXPECT_FALSE(fill({.reserve = [](int, off_t) { return ENOSPC; }}, error));

@@ -77,7 +77,8 @@ TEST(WavWriter, StreamHeaderDeclaresTheExpectedLengthOrUnknown) {
   for (const Row& row :
        {Row{10, 20, 10}, Row{4, 8, 4}, Row{15, 30, 15}, Row{std::nullopt, 0xFFFFFFFF, 10},
         Row{UINT64_MAX, 0xFFFFFFFF, 10} /* a saturated count */,
-        Row{std::uint64_t{1} << 31, 0xFFFFFFFF, 10} /* more than WAV sizes hold */}) {
+        Row{std::uint64_t{1} << 31, 0xFFFFFFFF, 10} /* more than WAV sizes hold */,
+        Row{(std::uint64_t{1} << 63) + 5, 0xFFFFFFFF, 10} /* bytes past 2^64 */}) {
     MemorySink stream(false);
     WavWriter wav(stream, {8000, 1}, row.expected);
     std::string error;
