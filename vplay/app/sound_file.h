@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "voc/block_walker.h"
 #include "voc/byte_reader.h"
@@ -36,13 +37,20 @@ class SoundFile {
   std::int64_t length() const;
   std::int64_t seek(std::int64_t offset, int whence);
   std::int64_t read_bytes(void* out, std::int64_t count);
-  std::int64_t tell() const { return position_; }
+  std::int64_t tell() const { return std::int64_t(position_); }
 
  private:
+  // From a stream: takes `count` more bytes of it, keeping those of its start.
+  std::size_t take(std::uint8_t* out, std::size_t count);
+
   voc::ByteReader& reader_;
   SNDFILE* file_ = nullptr;
   voc::SoundFormat format_;
   std::uint64_t position_ = 0;
+  // A stream's start, where the library seeks back as it reads the header, and how much of
+  // the stream was taken.
+  std::vector<std::uint8_t> start_;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace vplay::app
