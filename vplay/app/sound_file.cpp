@@ -5,8 +5,8 @@
 
 #include <sndfile.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
