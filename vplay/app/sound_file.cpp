@@ -79,7 +79,24 @@ bool SoundFile::open(std::string& reason) {
   // Floating-point samples beyond full scale are clipped, not wrapped.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   format_ = {{std::uint32_t(info.samplerate), unsigned(info.channels)}, codec_of(info.format)};
+  if (reader_.seekable() && info.frames >= 0 && info.frames != SF_COUNT_MAX) {
+    frames_ = std::uint64_t(info.frames);
+  }
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  raw_is_voice_form_ = (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
+                       (info.format & SF_FORMAT_ENDMASK) != SF_ENDIAN_BIG &&
+                       (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 ||
+                        subtype == SF_FORMAT_ALAW || subtype == SF_FORMAT_ULAW);
   return true;
+}
+
+std::size_t SoundFile::read_raw(std::uint8_t* out, std::size_t bytes) {
+  if (reader_.stop_requested()) {
+    return 0;
+  }
+  const sf_count_t got = sf_read_raw(file_, out, sf_count_t(bytes));
+  return got > 0 ? std::size_t(got) : 0;
 }
 
 std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {

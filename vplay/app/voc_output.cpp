@@ -161,14 +161,11 @@ class VocOutput {
 
   std::optional<int> convert_sound_file() {
     const voc::SoundFormat format = sound_->format();
-    if (!run_->begin(format, false, error_)) {
+    if (!run_->begin(format, sound_->raw_is_voice_form(), sound_->frames(), error_)) {
       return kOutputNotWritten;
     }
-    std::vector<std::int16_t> frames(kChunkFrames * format.stream.channels);
-    while (const std::size_t count = sound_->read(frames.data(), kChunkFrames)) {
-      if (!run_->samples({frames.data(), count * format.stream.channels}, error_)) {
-        return kOutputNotWritten;
-      }
+    if (!(run_->copies_bytes() ? copy_sound_bytes() : convert_samples())) {
+      return kOutputNotWritten;
     }
     stop_if_asked();
     if (const std::string fault = sound_->error(); !fault.empty()) {
@@ -176,6 +173,48 @@ class VocOutput {
       return kBadFile;
     }
     return run_->end(error_) ? std::nullopt : std::optional(kOutputNotWritten);
+  }
+
+  // Samples decoded by libsndfile, converted and encoded.
+  bool convert_samples() {
+    const unsigned channels = sound_->format().stream.channels;
+    std::vector<std::int16_t> frames(kChunkFrames * channels);
+    while (const std::size_t count = sound_->read(frames.data(), kChunkFrames)) {
+      if (!run_->samples({frames.data(), count * channels}, error_)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The file's own bytes, read straight into the output's buffer where it lends room.
+  bool copy_sound_bytes() {
+    const voc::SoundFormat format = sound_->format();
+    const std::size_t frame_bytes =
+        format.stream.channels * (format.codec == voc::Codec::pcm_s16 ? 2 : 1);
+    std::vector<std::uint8_t> chunk(kChunkFrames * frame_bytes);
+    for (;;) {
+      const std::span<std::uint8_t> space = writer_->sound_space();
+      if (space.size() >= frame_bytes) {
+        const std::size_t got =
+            sound_->read_raw(space.data(), space.size() - space.size() % frame_bytes);
+        if (got == 0) {
+          return true;
+        }
+        if (!writer_->commit_sound(got)) {
+          error_ = writer_->error();
+          return false;
+        }
+        continue;
+      }
+      const std::size_t got = sound_->read_raw(chunk.data(), chunk.size());
+      if (got == 0) {
+        return true;
+      }
+      if (!run_->raw({chunk.data(), got}, error_)) {
+        return false;
+      }
+    }
   }
 
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.

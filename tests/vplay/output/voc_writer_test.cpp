@@ -122,24 +122,41 @@ TEST(VocWriter, SoundPastOneBlocksLengthGoesOnInContinuationsCutAtWholeFrames) {
       {"stereo_pcm16_type_9", {}, {{22050, 2}, Codec::pcm_s16}, 17, {9, 2, 2, 2}, {16, 16, 16, 4}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+    // Gathered, and of a length told in advance (streamed).
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(row.name + (told ? " streamed" : " gathered"));
+      output::MemorySink sink;
+      VocWriter writer(sink, 0x0114, row.max_block_bytes);
+      const samples::Bytes data = counting_bytes(kBytes);
+      ASSERT_TRUE(writer.start());
+      ASSERT_TRUE(writer.begin_sound(row.form, row.format,
+                                     told ? std::optional<std::uint64_t>(kBytes) : std::nullopt));
+      // In uneven pieces, as an encoder hands them out.
+      ASSERT_TRUE(writer.sound_bytes({data.data(), 3}));
+      ASSERT_TRUE(writer.sound_bytes({data.data() + 3, kBytes - 3}));
+      ASSERT_TRUE(writer.finish());
+      const BlockTypes blocks = blocks_of(sink.bytes());
+      EXPECT_EQ(blocks.types, row.types);
+      EXPECT_EQ(blocks.lengths, row.lengths);
+      const Decoded decoded = decode_all(sink.bytes());
+      ASSERT_EQ(decoded.runs.size(), 1u);
+      EXPECT_EQ(decoded.runs[0].format, row.format.stream);
+      EXPECT_EQ(decoded.runs[0].samples.size() * (row.format.codec == Codec::pcm_s16 ? 2 : 1),
+                kBytes);
+    }
+  }
+}
+
+TEST(VocWriter, SoundOfAToldLengthIsRefusedWhenItComesShortOrLong) {
+  for (const std::size_t given : {9u, 11u}) {
     output::MemorySink sink;
-    VocWriter writer(sink, 0x0114, row.max_block_bytes);
-    const samples::Bytes data = counting_bytes(kBytes);
+    VocWriter writer(sink, 0x010A);
     ASSERT_TRUE(writer.start());
-    ASSERT_TRUE(writer.begin_sound(row.form, row.format));
-    // In uneven pieces, as an encoder hands them out.
-    ASSERT_TRUE(writer.sound_bytes({data.data(), 3}));
-    ASSERT_TRUE(writer.sound_bytes({data.data() + 3, kBytes - 3}));
-    ASSERT_TRUE(writer.finish());
-    const BlockTypes blocks = blocks_of(sink.bytes());
-    EXPECT_EQ(blocks.types, row.types);
-    EXPECT_EQ(blocks.lengths, row.lengths);
-    const Decoded decoded = decode_all(sink.bytes());
-    ASSERT_EQ(decoded.runs.size(), 1u);
-    EXPECT_EQ(decoded.runs[0].format, row.format.stream);
-    EXPECT_EQ(decoded.runs[0].samples.size() * (row.format.codec == Codec::pcm_s16 ? 2 : 1),
-              kBytes);
+    ASSERT_TRUE(
+        writer.begin_sound({SoundBlockKind::plain, 156, 0}, {{10000, 1}, Codec::pcm_u8}, 10));
+    const bool written = writer.sound_bytes(counting_bytes(given)) && writer.finish();
+    EXPECT_FALSE(written) << given;
+    EXPECT_FALSE(writer.error().empty());
   }
 }
 
