@@ -187,7 +187,8 @@ class VocOutput {
     return true;
   }
 
-  // The file's own bytes, read straight into the output's buffer where it lends room.
+  // The file's own bytes, read straight into the output's buffer where it lends room; a part
+  // of a frame at the end is left out, as a player leaves it.
   bool copy_sound_bytes() {
     const voc::SoundFormat format = sound_->format();
     const std::size_t frame_bytes =
@@ -195,23 +196,18 @@ class VocOutput {
     std::vector<std::uint8_t> chunk(kChunkFrames * frame_bytes);
     for (;;) {
       const std::span<std::uint8_t> space = writer_->sound_space();
-      if (space.size() >= frame_bytes) {
-        const std::size_t got =
-            sound_->read_raw(space.data(), space.size() - space.size() % frame_bytes);
-        if (got == 0) {
-          return true;
-        }
-        if (!writer_->commit_sound(got)) {
-          error_ = writer_->error();
-          return false;
-        }
-        continue;
-      }
-      const std::size_t got = sound_->read_raw(chunk.data(), chunk.size());
+      const bool in_place = space.size() >= frame_bytes;
+      const std::span<std::uint8_t> into = in_place ? space : std::span(chunk);
+      std::size_t got = sound_->read_raw(into.data(), into.size() - into.size() % frame_bytes);
+      got -= got % frame_bytes;
       if (got == 0) {
         return true;
       }
-      if (!run_->raw({chunk.data(), got}, error_)) {
+      if (in_place && !writer_->commit_sound(got)) {
+        error_ = writer_->error();
+        return false;
+      }
+      if (!in_place && !run_->raw(into.first(got), error_)) {
         return false;
       }
     }
