@@ -67,6 +67,9 @@ class VocOutput {
       return failed(kOutputNotWritten, writer_->error());
     }
     if (const auto written = voice_ ? copy_voice_file() : convert_sound_file()) {
+      if (*written == kBadFile && !out_.can_rewrite_start() && writer_->finish()) {
+        out_.commit(error);  // what came before the fault reaches the reader, as a whole file
+      }
       return failed(*written, error_);
     }
     if (!writer_->finish()) {

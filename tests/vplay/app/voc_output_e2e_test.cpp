@@ -394,7 +394,7 @@ TEST_F(VocOutput, TheInputIsCheckedBeforeTheOutputIsTouched) {
   EXPECT_EQ(read_file(voc), before);
 }
 
-TEST_F(VocOutput, StandardInputAndOutputWork) {
+TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault) {
   const std::string wav = wav_file(22050, 2, 16, noise(8000));
   const fs::path in = save("in.wav", wav);
   const fs::path file_out = dir_ / "file.voc";
@@ -404,6 +404,23 @@ TEST_F(VocOutput, StandardInputAndOutputWork) {
   const Outcome outcome = Process(dir_, {VPLAY_PATH, "--voc", "-", "-"}, setup).wait();
   ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
   EXPECT_TRUE(outcome.out == read_file(file_out)) << "a pipe and a file give the same voice file";
+
+  // A fault in a later block: a file is not written, a stream gets a whole voice file of the
+  // sound before it.
+  const fs::path faulty =
+      save("faulty.voc", VocBuilder()
+                             .sound(156, 0, Bytes(500, 0x90))
+                             .block(voc::BlockType::sound, Bytes{156, 9, 1, 2}));
+  Outcome failed = run({"--voc", (dir_ / "no.voc").string(), faulty.string()});
+  EXPECT_EQ(failed.exit_status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "no.voc"));
+  failed = run({"--voc", "-", faulty.string()});
+  EXPECT_EQ(failed.exit_status, 2);
+  EXPECT_EQ(failed.err,
+            "vplay: " + faulty.string() + ": unknown codec 9 in the block at byte 532\n");
+  const Structure structure = structure_of(failed.out);
+  EXPECT_EQ(structure.lines, (std::vector<std::string>{"sound 10000 Hz 1 ch 500"}));
+  EXPECT_TRUE(structure.faults.empty());
 }
 
 }  // namespace
