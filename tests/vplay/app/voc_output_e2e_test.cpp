@@ -1,6 +1,9 @@
 // The real `vplay --voc`: WAV to voice file to WAV keeps every sample, the peers (sox, ffmpeg,
 // libsndfile) read our files with our samples, a voice file keeps its structure, --classic,
-// and the input is checked before the output is touched.
+// the input is checked before the output is touched, and each kind of target is written as
+// --wav writes it.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,6 +396,64 @@ TEST_F(VocOutput, TheInputIsCheckedBeforeTheOutputIsTouched) {
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err, "vplay: " + voc.string() + ": is the input file\n");
   EXPECT_EQ(read_file(voc), before);
+}
+
+TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
+  const fs::path in = save("in.wav", wav_file(22050, 1, 16, noise(4000)));
+  const fs::path made = dir_ / "made.voc";
+  ASSERT_EQ(run({"--voc", made.string(), in.string()}).exit_status, 0);
+  const std::string reference = read_file(made);
+  const auto mode_of = [](const fs::path& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  struct Row {
+    std::string name;
+    std::function<fs::path()> make;  // prepares the target; returns OUT
+    std::function<void()> check;
+  };
+  const std::vector<Row> rows = {
+      {"existing_0600_file",
+       [&] {
+         save("old.voc", std::string("old"));
+         chmod((dir_ / "old.voc").c_str(), 0600);
+         return dir_ / "old.voc";
+       },
+       [&] {
+         EXPECT_TRUE(read_file(dir_ / "old.voc") == reference);
+         EXPECT_EQ(mode_of(dir_ / "old.voc"), 0600u);
+       }},
+      {"symbolic_link",
+       [&] {
+         save("target.voc", std::string("old"));
+         fs::create_symlink("target.voc", dir_ / "link.voc");
+         return dir_ / "link.voc";
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(dir_ / "link.voc"));
+         EXPECT_TRUE(read_file(dir_ / "target.voc") == reference);
+       }},
+      {"hard_link",
+       [&] {
+         save("first.voc", std::string("old"));
+         fs::create_hard_link(dir_ / "first.voc", dir_ / "second.voc");
+         return dir_ / "first.voc";
+       },
+       [&] {
+         EXPECT_TRUE(read_file(dir_ / "second.voc") == reference);
+         EXPECT_TRUE(fs::equivalent(dir_ / "first.voc", dir_ / "second.voc"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome outcome = run({"--voc", row.make().string(), in.string()});
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    row.check();
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".vplay-")) << entry.path();
+    }
+  }
 }
 
 TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault) {
