@@ -67,6 +67,18 @@ Adpcm8Rules make_rules(std::initializer_list<CodeLayout> layouts, int step_max) 
   return rules;
 }
 
+// The search keeps one path per group of nearby states rather than per state: a beam of
+// near-copies (the same step, samples a unit apart) has few ways to go, and one spread over
+// the groups follows the source much better at the same width. Paths into the 8-bit codecs'
+// states share a group when their samples agree but for the low bits given here (by codec);
+// a search wide enough for every state keeps them all apart, which is exhaustive.
+unsigned merge_shift(Codec codec, int beam) {
+  if (beam >= 256 * static_cast<int>(kSteps)) {
+    return 0;
+  }
+  return codec == Codec::adpcm4 ? 1 : codec == Codec::adpcm3 ? 3 : 2;
+}
+
 const Adpcm8Rules& rules_for(Codec codec) {
   static const Adpcm8Rules four_bit = make_rules({{3, 5}, {3, 5}}, 8);
   static const Adpcm8Rules three_bit = make_rules({{2, 3}, {2, 3}, {1, 0}}, 16);
@@ -96,10 +108,13 @@ struct Adpcm8Model {
       children[code].sample = sample;
     }
   }
-  std::uint32_t key(State state) const { return state.sample | std::uint32_t{state.log_step} << 8; }
+  std::uint32_t key(State state) const {
+    return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
+  }
   std::uint32_t key_count() const { return 256 * kSteps; }
 
   const Adpcm8Rules* rules;
+  unsigned merge_shift;
 };
 
 struct Adpcm16Model {
@@ -122,10 +137,15 @@ struct Adpcm16Model {
     }
   }
   std::uint32_t key(State state) const {
-    return static_cast<std::uint32_t>(state.sample + 32768) | static_cast<std::uint32_t>(state.step)
-                                                                  << 16;
+    return static_cast<std::uint32_t>(state.sample + 32768) >> kSampleShift |
+           static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - kSampleShift);
   }
-  std::uint32_t key_count() const { return 0; }
+  std::uint32_t key_count() const { return 1u << (16 - kSampleShift) << (15 - kStepShift); }
+
+  // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
+  // the step.
+  static constexpr unsigned kSampleShift = 12;
+  static constexpr unsigned kStepShift = 8;
 };
 
 // The search of one codec and layout, with the decoded samples of its codes kept for tests.
@@ -162,7 +182,9 @@ void require_idle(bool idle) {
 class Adpcm8Search final : public CodecSearch {
  public:
   Adpcm8Search(Codec codec, unsigned channels, int beam)
-      : rules_(rules_for(codec)), channels_(channels), search_({&rules_}, beam, kDecisionDelay) {}
+      : rules_(rules_for(codec)),
+        channels_(channels),
+        search_({&rules_, merge_shift(codec, beam)}, beam, kDecisionDelay) {}
 
   void start_block() override {
     require_idle(search_.held() == 0);
