@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "voc/adpcm16_codes.h"
@@ -91,22 +92,27 @@ struct Adpcm8Model {
     std::uint8_t sample = 0x80;
     std::uint8_t log_step = 0;
   };
-  static constexpr unsigned kMaxCodes = 16;
-
-  unsigned positions() const { return rules->positions; }
-  unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
   struct Child {
     State state;
     int sample;
-    std::int64_t error;
   };
-  void children(State state, unsigned position, Child* children) const {
-    const auto& moves = rules->moves[position][state.log_step];
-    for (unsigned code = 0; code < rules->codes[position]; ++code) {
-      const int sample = std::clamp(state.sample + moves[code].delta, 0, 255);
-      children[code].state = {static_cast<std::uint8_t>(sample), moves[code].next_log_step};
-      children[code].sample = sample;
-    }
+
+  unsigned positions() const { return rules->positions; }
+  unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
+  Child child(State state, unsigned position, unsigned code) const {
+    const Adpcm8Move& move = rules->moves[position][state.log_step][code];
+    const int sample = std::clamp(state.sample + move.delta, 0, 255);
+    return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
+  }
+  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
+  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer.
+  unsigned nearest(State state, unsigned position, unsigned sign, int target) const {
+    const int step = 1 << state.log_step;
+    const int beyond_half = (sign ? state.sample - target : target - state.sample) - step / 2;
+    const int magnitudes = static_cast<int>(rules->codes[position] / 2);
+    const int magnitude =
+        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) / step);
+    return static_cast<unsigned>(static_cast<int>(sign) * magnitudes + magnitude);
   }
   std::uint32_t key(State state) const {
     return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
@@ -119,31 +125,38 @@ struct Adpcm8Model {
 
 struct Adpcm16Model {
   using State = Adpcm16State;
-  static constexpr unsigned kMaxCodes = 16;
-
-  unsigned positions() const { return 2; }
-  unsigned magnitudes(unsigned) const { return 8; }
   struct Child {
     State state;
     int sample;
-    std::int64_t error;
   };
-  void children(State state, unsigned, Child* children) const {
-    std::array<State, 16> states;
-    adpcm16_children(state, states.data());
-    for (unsigned code = 0; code < 16; ++code) {
-      children[code].state = states[code];
-      children[code].sample = states[code].sample;
-    }
+
+  unsigned positions() const { return 2; }
+  unsigned magnitudes(unsigned) const { return 8; }
+  Child child(State state, unsigned, unsigned code) const {
+    const int sample = adpcm16_apply(state, code);
+    return {state, sample};
   }
+  unsigned nearest(State state, unsigned, unsigned sign, int target) const {
+    unsigned best = 8 * sign;
+    int best_error = std::abs(child(state, 0, best).sample - target);
+    for (unsigned code = best + 1; code < 8 * sign + 8; ++code) {
+      const int error = std::abs(child(state, 0, code).sample - target);
+      if (error >= best_error) {
+        break;  // the errors fall to the nearest and rise after it
+      }
+      best = code;
+      best_error = error;
+    }
+    return best;
+  }
+  // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
+  // the step.
   std::uint32_t key(State state) const {
     return static_cast<std::uint32_t>(state.sample + 32768) >> kSampleShift |
            static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - kSampleShift);
   }
   std::uint32_t key_count() const { return 1u << (16 - kSampleShift) << (15 - kStepShift); }
 
-  // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
-  // the step.
   static constexpr unsigned kSampleShift = 12;
   static constexpr unsigned kStepShift = 8;
 };
