@@ -136,18 +136,22 @@ struct Adpcm16Model {
     const int sample = adpcm16_apply(state, code);
     return {state, sample};
   }
+  // The sample moves by ((2d + 1)·Q) >> 3 from its decay for magnitude d, nearest the
+  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer.
   unsigned nearest(State state, unsigned, unsigned sign, int target) const {
-    unsigned best = 8 * sign;
-    int best_error = std::abs(child(state, 0, best).sample - target);
-    for (unsigned code = best + 1; code < 8 * sign + 8; ++code) {
-      const int error = std::abs(child(state, 0, code).sample - target);
-      if (error >= best_error) {
-        break;  // the errors fall to the nearest and rise after it
+    const int decayed = (state.sample * 254) >> 8;
+    const int distance = sign ? decayed - target : target - decayed;
+    const int guess = distance <= 0 ? 0 : std::min(7, 4 * distance / state.step);
+    const auto error = [&](int magnitude) {
+      return std::abs(child(state, 0, 8 * sign + static_cast<unsigned>(magnitude)).sample - target);
+    };
+    int best = guess;
+    for (const int magnitude : {guess - 1, guess + 1}) {
+      if (magnitude >= 0 && magnitude < 8 && error(magnitude) < error(best)) {
+        best = magnitude;
       }
-      best = code;
-      best_error = error;
     }
-    return best;
+    return 8 * sign + static_cast<unsigned>(best);
   }
   // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
   // the step.

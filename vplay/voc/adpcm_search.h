@@ -225,8 +225,8 @@ class BeamSearch {
       const auto cost = static_cast<std::uint64_t>(std::min(entries_[i].cost, kCostCeiling));
       packed_[i] = cost << kIndexBits | i;
     }
-    std::nth_element(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_) - 1,
-                     packed_.end());
+    std::partial_sort(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_),
+                      packed_.end());
     return packed_;
   }
 
