@@ -497,7 +497,8 @@ TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
 }
 
 TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault) {
-  const std::string wav = wav_file(22050, 2, 16, noise(8000));
+  // Larger than what libsndfile reads of its header, which it seeks past and back.
+  const std::string wav = wav_file(22050, 2, 16, noise(3000000));
   const fs::path in = save("in.wav", wav);
   const fs::path file_out = dir_ / "file.voc";
   ASSERT_EQ(run({"--voc", file_out.string(), in.string()}).exit_status, 0);
