@@ -25,7 +25,7 @@ tests=(
   git libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
-  ffmpeg sox sndfile-programs procps time
+  ffmpeg sox sndfile-programs procps time espeak-ng
   xterm
 )
 cross=(qemu-user g++-i686-linux-gnu g++-s390x-linux-gnu g++-aarch64-linux-gnu)

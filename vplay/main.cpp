@@ -1,5 +1,5 @@
-// vplay: plays voice files, writes one as WAV or lists their blocks; the command line and its
-// exit statuses.
+// vplay: plays voice files, writes one as WAV or a voice file, or lists their blocks; the command
+// line and its exit statuses.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "app/exit_status.h"
 #include "app/info.h"
 #include "app/playback.h"
+#include "app/voc_output.h"
 #include "app/wav_output.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
       return 0;
     case Command::Action::write_wav:
       return vplay::app::write_wav(*command);
+    case Command::Action::write_voc:
+      return vplay::app::write_voc(*command);
     case Command::Action::info:
       return vplay::app::list_files(*command);
     case Command::Action::play:

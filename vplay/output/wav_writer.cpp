@@ -9,7 +9,6 @@
 namespace vplay::output {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 44;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
 void put(std::string& out, std::uint32_t value, int bytes) {
@@ -46,7 +45,7 @@ std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> da
                        SampleForm form) {
   const std::uint32_t block_align = format.channels * sample_bytes(form);
   std::string header = "RIFF";
-  put(header, data_bytes ? std::uint32_t(*data_bytes + kHeaderBytes - 8) : kUnknownSize, 4);
+  put(header, data_bytes ? std::uint32_t(*data_bytes + kWavHeaderBytes - 8) : kUnknownSize, 4);
   header += "WAVEfmt ";
   put(header, 16, 4);
   put(header, 1, 2);  // PCM

@@ -11,9 +11,9 @@ namespace {
 // 0 … 65535, so that both of its bounds are one unsigned test; its decay, (P·254) >> 8, is then
 // P̂ + 256 + ((−P̂) >> 7), the 256 folded into the difference. Each bound is tested on a value
 // that is ready early, as the branch would be mispredicted on half the nibbles of noise.
-constexpr std::array<int, 8> kStepFactor{230, 230, 230, 230, 307, 409, 512, 614};
-constexpr int kMinStep = 511;
-constexpr int kMaxStep = 32767;
+constexpr const std::array<int, 8>& kStepFactor = kAdpcm16StepFactor;
+constexpr int kMinStep = kAdpcm16MinStep;
+constexpr int kMaxStep = kAdpcm16MaxStep;
 constexpr int kSampleBias = 32768;
 
 // One nibble's rule. The step becomes `step_bound` exactly when (Q − step_low), unsigned, is

@@ -17,6 +17,8 @@ struct Row {
   Files files = {};
   unsigned quiet = 0;  // 1: a status line only, 2: nothing but errors
   std::string wav = {};
+  std::string voc = {};
+  app::VocChoices choices = {};
 };
 
 TEST(CommandLine, ParsesEachForm) {
@@ -65,6 +67,32 @@ TEST(CommandLine, ParsesEachForm) {
       {{"-w", "out.wav"}, std::nullopt},
       {{"-w", "out.wav", "a.voc", "b.voc"}, std::nullopt},
       {{"-w", "out.wav", "-i", "a.voc"}, std::nullopt},
+      {{"--voc", "out.voc", "in.wav"}, Action::write_voc, {"in.wav"}, false, "", "out.voc"},
+      {{"--voc=-", "-"}, Action::write_voc, {"-"}, false, "", "-"},
+      {{"in.wav", "--voc", "o.voc", "--codec", "adpcm3", "--rate=8000", "--channels", "2",
+        "--classic", "--no-dither", "-q"},
+       Action::write_voc,
+       {"in.wav"},
+       true,
+       "",
+       "o.voc",
+       {voc::Codec::adpcm3, 8000, 2, true, false}},
+      {{"--voc", "o.voc", "--codec=adpcm16", "in.wav"},
+       Action::write_voc,
+       {"in.wav"},
+       false,
+       "",
+       "o.voc",
+       {voc::Codec::adpcm16, std::nullopt, std::nullopt}},
+      {{"--voc", "o.voc", "--codec", "mp3", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "0", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "1000001", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "8k", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--channels", "3", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "a.wav", "b.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--wav", "o.wav", "in.wav"}, std::nullopt},
+      {{"--codec", "pcm8", "in.voc"}, std::nullopt},
+      {{"-w", "o.wav", "--classic", "in.voc"}, std::nullopt},
   };
   for (const Row& row : rows) {
     std::string trace;
@@ -84,6 +112,8 @@ TEST(CommandLine, ParsesEachForm) {
       EXPECT_EQ(command->files, row.files);
       EXPECT_EQ(command->quiet, row.quiet);
       EXPECT_EQ(command->wav_path, row.wav);
+      EXPECT_EQ(command->voc_path, row.voc);
+      EXPECT_TRUE(command->voc == row.choices);
     }
   }
 }
@@ -95,6 +125,13 @@ TEST(CommandLine, UsageErrorsSayWhat) {
       {{"f", "--wav"}, "option --wav needs an output file"},
       {{"-w", "o", "a", "b"}, "--wav takes exactly one file"},
       {{"-q"}, "no file given"},
+      {{"f", "--voc"}, "option --voc needs an output file"},
+      {{"--voc", "o", "f", "--codec"}, "option --codec needs a value"},
+      {{"--voc", "o", "--codec", "pcm24", "f"},
+       "unknown codec pcm24 (pcm8, pcm16, alaw, mulaw, adpcm4, adpcm3, adpcm2, adpcm16)"},
+      {{"--voc", "o", "--channels", "0", "f"}, "--channels takes 1 or 2"},
+      {{"--rate", "8000", "f"},
+       "--codec, --rate, --channels, --classic and --no-dither go with --voc"},
   };
   for (const auto& [args, message] : rows) {
     std::string error;
