@@ -120,10 +120,6 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
     error = "--wav and --info cannot be combined";
     return std::nullopt;
   }
-  if (wav && command.files.size() != 1) {
-    error = "--wav takes exactly one file";
-    return std::nullopt;
-  }
   command.action = wav    ? Command::Action::write_wav
                    : info ? Command::Action::info
                           : Command::Action::play;

@@ -57,7 +57,8 @@ TEST(CommandLine, ParsesEachForm) {
       {{"--bogus", "a.voc"}, std::nullopt},
       {{"a.voc", "--wav"}, std::nullopt},
       {{"-w", "out.wav"}, std::nullopt},
-      {{"-w", "out.wav", "a.voc", "b.voc"}, std::nullopt},
+      // Several files go into a folder; whether OUT is one the program finds out.
+      {{"-w", "out/", "a.voc", "b.voc"}, Action::write_wav, {"a.voc", "b.voc"}, false, "out/"},
       {{"-w", "out.wav", "-i", "a.voc"}, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -87,7 +88,6 @@ TEST(CommandLine, UsageErrorsSayWhat) {
       {{"-x", "f"}, "unknown option -x"},
       {{"--bogus", "f"}, "unknown option --bogus"},
       {{"f", "--wav"}, "option --wav needs an output file"},
-      {{"-w", "o", "a", "b"}, "--wav takes exactly one file"},
       {{"-q"}, "no file given"},
   };
   for (const auto& [args, message] : rows) {
