@@ -136,6 +136,9 @@ int write_wav(const Command& command) {
     }
     stop_if_asked(out);
   }
+  if (wav.complete()) {
+    decoder.next_format();  // reaches the texts and markers after the last frames
+  }
   stop_if_asked(out);
   if (source.report_error()) {
     if (stream && wav.flush(error)) {
