@@ -103,7 +103,8 @@ int write_wav(const Command& command) {
   if (const auto status = source.open(file)) {
     return failed(*status, file, "");
   }
-  std::string error = output::refuse_replacing(command.wav_path, output::OutputKind::wav);
+  std::string error = output::refuse_replacing(command.wav_path, output::OutputKind::wav,
+                                               source.reader().identity());
   if (!error.empty() || !out.open(command.wav_path, source.reader().identity(), error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }

@@ -28,10 +28,11 @@ bool starts_as_voice_file(const std::string& path) {
 
 }  // namespace
 
-std::string refuse_replacing(const std::string& path, OutputKind kind) {
+std::string refuse_replacing(const std::string& path, OutputKind kind,
+                             std::optional<FileIdentity> input) {
   struct stat info {};
   if (path == "-" || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size == 0) {
+      info.st_size == 0 || input == FileIdentity{info.st_dev, info.st_ino}) {
     return "";
   }
   const bool voice = starts_as_voice_file(path);
