@@ -10,6 +10,7 @@ programs=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libx11-dev hershey-fonts-data
   libvterm-dev unifont
+  libsndfile1-dev libsoxr-dev
 )
 package=(
   scdoc libpng-dev dpkg-dev debhelper lintian

@@ -1,5 +1,5 @@
-// vplay: plays voice files, writes one as WAV or lists their blocks; the command line and its
-// exit statuses.
+// vplay: plays voice files, writes one as WAV or a voice file, or lists their blocks; the command
+// line and its exit statuses.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "app/folder_output.h"
 #include "app/info.h"
 #include "app/playback.h"
+#include "app/voc_output.h"
 #include "app/wav_output.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
       return 0;
     case Command::Action::write_wav:
       return vplay::app::convert_files(*command, &Command::wav_path, ".wav", vplay::app::write_wav);
+    case Command::Action::write_voc:
+      return vplay::app::convert_files(*command, &Command::voc_path, ".voc", vplay::app::write_voc);
     case Command::Action::info:
       return vplay::app::list_files(*command);
     case Command::Action::play:

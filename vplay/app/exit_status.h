@@ -4,7 +4,8 @@
 namespace vplay::app {
 
 enum ExitStatus : int {
-  kPlayed = 0,
+  kSuccess = 0,  // written (--wav, --voc) or listed (--info)
+  kPlayed = 0,   // played, also when stopped by a key
   kUsage = 1,
   kBadFile = 2,
   kNoAudioDevice = 3,

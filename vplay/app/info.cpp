@@ -137,17 +137,17 @@ int list_file(const std::string& file) {
                 terminal::stream_text(*summary->first_frames).c_str());
   }
   std::fflush(stdout);
-  return listing.failed() ? kBadFile : kPlayed;
+  return listing.failed() ? kBadFile : kSuccess;
 }
 
 }  // namespace
 
 int list_files(const Command& command) {
   signals::StopSignals::install(false);
-  int status = kPlayed;
+  int status = kSuccess;
   for (const std::string& file : command.files) {
     const int file_status = list_file(file);
-    if (status == kPlayed) {
+    if (status == kSuccess) {
       status = file_status;
     }
     if (signals::StopSignals::requested()) {

@@ -26,13 +26,13 @@ void stop_if_asked(output::OutputFile& file) {
   }
 }
 
-// The reason a WAV file cannot hold the audio the scan counted, or "".
-std::string too_long_for_wav(const std::optional<voc::Summary>& summary) {
+// The reason a WAV file cannot hold the audio the scan counted in `form`, or "".
+std::string too_long_for_wav(const std::optional<voc::Summary>& summary, output::SampleForm form) {
   if (!summary || !summary->first_frames || !summary->frames_at_first_rate) {
     return "";
   }
-  const std::uint64_t bytes = output::wav_data_bytes(
-      *summary->first_frames, *summary->frames_at_first_rate, output::wav_form(summary));
+  const std::uint64_t bytes =
+      output::wav_data_bytes(*summary->first_frames, *summary->frames_at_first_rate, form);
   if (bytes <= output::kMaxWavDataBytes) {
     return "";
   }
@@ -100,7 +100,13 @@ int write_wav(const Command& command) {
     out.abandon();
     return status;
   };
+  // The input is checked before the output is touched, so that its fault is the one reported.
+  // The scan tells a stream's header the frames at the first rate, and a file whether WAV can
+  // hold them at all, before anything is written.
   if (const auto status = source.open(file)) {
+    return failed(*status, file, "");
+  }
+  if (const auto status = source.begin(true)) {
     return failed(*status, file, "");
   }
   std::string error = output::refuse_replacing(command.wav_path, output::OutputKind::wav,
@@ -108,14 +114,10 @@ int write_wav(const Command& command) {
   if (!error.empty() || !out.open(command.wav_path, source.reader().identity(), error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
-  // The scan tells a stream's header the frames at the first rate, and a file whether WAV can
-  // hold them at all, before anything is written.
-  if (const auto status = source.begin(true)) {
-    return failed(*status, file, "");
-  }
   const bool stream = !out.can_rewrite_start();
   const auto& summary = source.summary();
-  if (!stream && !(error = too_long_for_wav(summary)).empty()) {
+  const output::SampleForm form = output::wav_form(summary);
+  if (!stream && !(error = too_long_for_wav(summary, form)).empty()) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
   const auto expected = summary ? summary->frames_at_first_rate : std::nullopt;
@@ -126,7 +128,7 @@ int write_wav(const Command& command) {
     messages.error(voc::describe(decoder.error()));
     return failed(kBadFile, file, "");
   }
-  output::WavWriter wav(out, *first, expected, output::wav_form(summary));
+  output::WavWriter wav(out, *first, expected, form);
   if (!wav.start(error)) {
     return failed(kOutputNotWritten, command.wav_path, error);
   }
@@ -153,7 +155,7 @@ int write_wav(const Command& command) {
   }
   // A signal held while the file was put in place ends the run now, the file whole.
   stop_if_asked(out);
-  return kPlayed;
+  return kSuccess;
 }
 
 }  // namespace vplay::app

@@ -10,7 +10,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "WAV data is written as in memory");
 
-constexpr std::size_t kHeaderBytes = 44;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 constexpr std::uint64_t kChunksFailed = UINT64_MAX;  // what append_chunks() returns on failure
 
@@ -37,7 +36,8 @@ std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> da
   const std::uint32_t block_align = format.channels * sample_bytes(form);
   std::string header = "RIFF";
   put(header,
-      data_bytes ? std::uint32_t(*data_bytes + kHeaderBytes - 8 + chunk_bytes) : kUnknownSize, 4);
+      data_bytes ? std::uint32_t(*data_bytes + kWavHeaderBytes - 8 + chunk_bytes) : kUnknownSize,
+      4);
   header += "WAVEfmt ";
   put(header, 16, 4);
   put(header, 1, 2);  // PCM

@@ -79,13 +79,15 @@ class WavWriter {
   std::array<std::int16_t, 2 * kChunkFrames> chunk_{};  // frames that need converting
 };
 
+// The bytes of the header before the data.
+inline constexpr std::size_t kWavHeaderBytes = 44;
 // The most data bytes a WAV file holds (its sizes are 32-bit), and the bytes `frames` of
 // `format` take there in `form`, saturating.
-inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (44 - 8);
+inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
 std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames, SampleForm form);
 
-// The 44-byte header; no size: the sizes of a stream of unknown length. `chunk_bytes`: of the
-// chunks after the data, its pad byte included.
+// The header; no size: the sizes of a stream of unknown length. `chunk_bytes`: of the chunks
+// after the data, its pad byte included.
 std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> data_bytes,
                        SampleForm form = SampleForm::s16, std::uint64_t chunk_bytes = 0);
 

@@ -1,6 +1,7 @@
 // The 16-bit ADPCM codec by per-byte tables of its rule for each nibble.
 #include "voc/adpcm16_codes.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vplay::voc {
@@ -108,6 +109,15 @@ Adpcm16State store(const Channel& channel) {
 }
 
 }  // namespace
+
+int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
+  const int magnitude = static_cast<int>(nibble & 7);
+  const int diff = ((2 * magnitude + 1) * state.step) >> 3;
+  const int decayed = (state.sample * 254) >> 8;
+  state.sample = std::clamp(nibble & 8 ? decayed - diff : decayed + diff, -32768, 32767);
+  state.step = std::clamp((kStepFactor[magnitude] * state.step) >> 8, kMinStep, kMaxStep);
+  return state.sample;
+}
 
 void decode_adpcm16_nibbles(const std::uint8_t* in, std::size_t n, unsigned channels,
                             Adpcm16State* states, std::int16_t* out) {

@@ -15,4 +15,8 @@ namespace vplay::voc {
 void decode_adpcm16_nibbles(const std::uint8_t* in, std::size_t n, unsigned channels,
                             Adpcm16State* states, std::int16_t* out);
 
+// One nibble by the rule as written, for the encoder's search: applies it to `state` and
+// returns the new sample.
+int adpcm16_apply(Adpcm16State& state, unsigned nibble);
+
 }  // namespace vplay::voc

@@ -41,6 +41,7 @@ class AdpcmEncoder {
   void finish(std::vector<std::uint8_t>& out);
 
  private:
+  friend struct AdpcmEncoderProbe;
   struct Search;
   Codec codec_;
   unsigned channels_;

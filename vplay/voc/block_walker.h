@@ -31,6 +31,7 @@ enum class BlockType : std::uint8_t {
 struct SoundFormat {
   StreamFormat stream;
   Codec codec = Codec::pcm_u8;
+  bool operator==(const SoundFormat&) const = default;
 };
 
 // `other`: a block that plays no part (extended, unknown, too short, a continuation without

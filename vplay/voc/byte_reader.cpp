@@ -1,4 +1,5 @@
-// A byte reader over a span of memory (tests, the fuzzer), seekable or not.
+// A byte reader over a span of memory (tests, the fuzzer), seekable or not, and one that
+// replays a stream's first bytes.
 #include "voc/byte_reader.h"
 
 #include <algorithm>
@@ -28,6 +29,16 @@ std::optional<std::uint64_t> MemoryReader::size() const {
     return std::nullopt;
   }
   return bytes_.size();
+}
+
+std::size_t PrefixReader::read(std::uint8_t* dst, std::size_t n) {
+  if (taken_ < prefix_.size()) {
+    const std::size_t count = std::min(n, prefix_.size() - taken_);
+    std::memcpy(dst, prefix_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+  return rest_.read(dst, n);
 }
 
 }  // namespace vplay::voc

@@ -1,10 +1,12 @@
-// The byte source the voice-file decoder reads from, and a reader over bytes in memory.
+// The byte source the voice-file decoder reads from, a reader over bytes in memory, and one
+// that gives back a stream's first bytes once they were looked at.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace vplay::voc {
 
@@ -41,6 +43,24 @@ class MemoryReader final : public ByteReader {
   std::span<const std::uint8_t> bytes_;
   bool seekable_;
   std::size_t position_ = 0;
+};
+
+// The bytes already taken from a stream that cannot seek, then the rest of it.
+class PrefixReader final : public ByteReader {
+ public:
+  PrefixReader(ByteReader& rest, std::vector<std::uint8_t> prefix)
+      : rest_(rest), prefix_(std::move(prefix)) {}
+  std::size_t read(std::uint8_t* dst, std::size_t n) override;
+  bool seekable() const override { return false; }
+  bool seek(std::uint64_t) override { return false; }
+  std::optional<std::uint64_t> size() const override { return std::nullopt; }
+  bool failed() const override { return rest_.failed(); }
+  bool stop_requested() const override { return rest_.stop_requested(); }
+
+ private:
+  ByteReader& rest_;
+  std::vector<std::uint8_t> prefix_;
+  std::size_t taken_ = 0;
 };
 
 }  // namespace vplay::voc

@@ -139,6 +139,10 @@ int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, i
   return state.sample;
 }
 
+const std::array<std::int16_t, 256>& g711_table(Codec codec) {
+  return codec == Codec::alaw ? kAlawTable : kMulawTable;
+}
+
 std::int16_t u8_to_s16(std::uint8_t sample) {
   return static_cast<std::int16_t>((sample - 128) * 256);
 }

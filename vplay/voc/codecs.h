@@ -2,6 +2,7 @@
 // signed 16-bit samples.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,9 @@ int adpcm8_apply(Adpcm8State& state, bool negative, int magnitude, bool grows, i
 bool bits_match(Codec codec, unsigned bits);
 
 std::int16_t u8_to_s16(std::uint8_t sample);
+
+// The 16-bit sample of each A-law (`Codec::alaw`) or µ-law (any other codec) code.
+const std::array<std::int16_t, 256>& g711_table(Codec codec);
 
 // Decodes whole bytes of one codec; the caller gives room for every sample the bytes hold.
 class SampleDecoder {

@@ -1,0 +1,220 @@
+// Conversion to a voice file: the input is opened and recognised (a voice file by its first
+// bytes, else libsndfile's formats) and checked before the output is touched, then streamed
+// through the voice-file writer into the output file.
+#include "app/voc_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "app/exit_status.h"
+#include "app/file_reader.h"
+#include "app/messages.h"
+#include "app/sound_file.h"
+#include "app/sound_run.h"
+#include "app/voc_copy.h"
+#include "output/output_file.h"
+#include "output/voc_writer.h"
+#include "signals/stop_signals.h"
+
+namespace vplay::app {
+namespace {
+
+using signals::StopSignals;
+
+constexpr std::size_t kChunkFrames = 16384;
+
+// Reads up to `bytes.size()` bytes; returns how many there were.
+std::size_t read_start(voc::ByteReader& reader, std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t got = reader.read(bytes.data() + done, bytes.size() - done);
+    if (got == 0) {
+      break;
+    }
+    done += got;
+  }
+  return done;
+}
+
+class VocOutput {
+ public:
+  explicit VocOutput(const Command& command)
+      : command_(command),
+        file_(command.files.front()),
+        messages_(file_, command.quiet, false),
+        out_({StopSignals::requested, StopSignals::wake_fd()}) {}
+
+  int run() {
+    std::string reason;
+    if (!reader_.open(file_, reason)) {
+      messages_.error(reason);
+      return failed(kBadFile);
+    }
+    if (const auto status = recognise()) {
+      return failed(*status);
+    }
+    const auto status = voice_ ? check_voice_file() : check_sound_file();
+    if (status) {
+      return failed(*status);
+    }
+    std::string error;
+    if (!out_.open(command_.voc_path, reader_.identity(), error)) {
+      return failed(kOutputNotWritten, error);
+    }
+    if (!writer_->start()) {
+      return failed(kOutputNotWritten, writer_->error());
+    }
+    if (const auto written = voice_ ? copy_voice_file() : convert_sound_file()) {
+      return failed(*written, error_);
+    }
+    if (!writer_->finish()) {
+      return failed(kOutputNotWritten, writer_->error());
+    }
+    stop_if_asked();
+    if (!out_.commit(error)) {
+      return failed(kOutputNotWritten, error);
+    }
+    // A signal held while the file was put in place ends the run now, the file whole.
+    stop_if_asked();
+    return kSuccess;
+  }
+
+ private:
+  // Looks at the first bytes; a stream gets them back through a prefix reader.
+  std::optional<int> recognise() {
+    std::vector<std::uint8_t> start(voc::kMagic.size());
+    start.resize(read_start(reader_, start));
+    voice_ = start.size() == voc::kMagic.size() &&
+             std::memcmp(start.data(), voc::kMagic.data(), start.size()) == 0;
+    if (reader_.seekable()) {
+      if (!reader_.seek(0)) {
+        messages_.error(std::strerror(errno));
+        return kBadFile;
+      }
+      input_ = &reader_;
+    } else {
+      prefix_.emplace(reader_, std::move(start));
+      input_ = &*prefix_;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> check_voice_file() {
+    // The blocks' formats tell a stream's header its version, and --classic's refusal comes
+    // before anything is written; a stream that cannot be walked first declares 1.20.
+    std::uint16_t version = output::kVersion120;
+    if (const auto plan = plan_version(*input_, command_.voc)) {
+      if (!plan->refusal.empty()) {
+        messages_.error(plan->refusal);
+        return kOutputNotWritten;
+      }
+      version = plan->version;
+    }
+    make_writer(version);
+    copy_.emplace(*input_, messages_, *run_, *writer_);
+    if (const voc::Fault fault = copy_->open()) {
+      messages_.error(voc::describe(fault));
+      return kBadFile;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> check_sound_file() {
+    sound_.emplace(*input_);
+    std::string reason;
+    if (!sound_->open(reason)) {
+      messages_.error(reason);
+      return kBadFile;
+    }
+    const RunTarget target = run_target(sound_->format(), command_.voc);
+    if (!target.form.form) {
+      messages_.error(target.form.refusal);
+      return kOutputNotWritten;
+    }
+    make_writer(output::version_for(target.form.form->kind));
+    return std::nullopt;
+  }
+
+  void make_writer(std::uint16_t version) {
+    writer_.emplace(out_, version);
+    run_.emplace(*writer_, command_.voc, [this](const std::string& note) {
+      if (!command_.quiet) {
+        messages_.error("note: " + note);
+      }
+    });
+  }
+
+  // An exit status when the copy failed.
+  std::optional<int> copy_voice_file() {
+    if (copy_->copy(error_)) {
+      return std::nullopt;
+    }
+    stop_if_asked();
+    if (copy_->fault()) {
+      messages_.error(voc::describe(copy_->fault()));
+      return kBadFile;
+    }
+    return kOutputNotWritten;
+  }
+
+  std::optional<int> convert_sound_file() {
+    const voc::SoundFormat format = sound_->format();
+    if (!run_->begin(format, false, error_)) {
+      return kOutputNotWritten;
+    }
+    std::vector<std::int16_t> frames(kChunkFrames * format.stream.channels);
+    while (const std::size_t count = sound_->read(frames.data(), kChunkFrames)) {
+      if (!run_->samples({frames.data(), count * format.stream.channels}, error_)) {
+        return kOutputNotWritten;
+      }
+    }
+    stop_if_asked();
+    if (const std::string fault = sound_->error(); !fault.empty()) {
+      messages_.error(fault);
+      return kBadFile;
+    }
+    return run_->end(error_) ? std::nullopt : std::optional(kOutputNotWritten);
+  }
+
+  // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
+  int failed(int status, const std::string& error = "") {
+    if (!error.empty()) {
+      messages_.error_about(command_.voc_path, error);
+    }
+    stop_if_asked();
+    out_.abandon();
+    return status;
+  }
+
+  void stop_if_asked() {
+    if (StopSignals::requested()) {
+      out_.abandon();
+      StopSignals::reraise();
+    }
+  }
+
+  const Command& command_;
+  const std::string& file_;
+  Messages messages_;
+  FileReader reader_;
+  std::optional<voc::PrefixReader> prefix_;
+  voc::ByteReader* input_ = nullptr;
+  bool voice_ = false;
+  output::OutputFile out_;
+  std::optional<output::VocWriter> writer_;
+  std::optional<SoundRun> run_;
+  std::optional<VocCopy> copy_;
+  std::optional<SoundFile> sound_;
+  std::string error_;
+};
+
+}  // namespace
+
+int write_voc(const Command& command) {
+  StopSignals::install(false);
+  return VocOutput(command).run();
+}
+
+}  // namespace vplay::app

@@ -1,0 +1,364 @@
+// The ADPCM encoders: the card's decoders as models for the beam search, the reference byte
+// of the 8-bit codecs, the packing of codes into bytes and the padding of the last byte.
+#include "voc/adpcm_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "voc/adpcm16_codes.h"
+#include "voc/adpcm_encoder_probe.h"
+#include "voc/adpcm_search.h"
+
+namespace vplay::voc {
+namespace {
+
+// How many codes the search holds back before deciding them: paths into different states
+// have almost always met again by then, so deciding later would not change the codes.
+constexpr int kDecisionDelay = 128;
+
+// The steps of the 8-bit codecs are 1 … 32, kept as their log2.
+constexpr unsigned kSteps = 6;
+
+// What one code of an 8-bit codec does from a step: the signed change of the sample (before
+// the bounds 0 … 255) and the next step's log2.
+struct Adpcm8Move {
+  std::int16_t delta = 0;
+  std::uint8_t next_log_step = 0;
+};
+
+// One place of a code in the byte: its sign bit above `magnitude_bits` bits, and the
+// magnitude from which it doubles the step (0: never).
+struct CodeLayout {
+  unsigned magnitude_bits;
+  int grows_from;
+};
+
+// The codes of one 8-bit codec: per place in the byte, its bit shift, how many codes it has
+// and their moves from each step.
+struct Adpcm8Rules {
+  unsigned positions = 0;
+  std::array<unsigned, 4> shift{};
+  std::array<unsigned, 4> codes{};
+  std::array<std::array<std::array<Adpcm8Move, 16>, kSteps>, 4> moves{};
+};
+
+Adpcm8Rules make_rules(std::initializer_list<CodeLayout> layouts, int step_max) {
+  Adpcm8Rules rules;
+  unsigned shift = 8;
+  for (const CodeLayout& layout : layouts) {
+    const unsigned place = rules.positions++;
+    shift -= layout.magnitude_bits + 1;
+    rules.shift[place] = shift;
+    rules.codes[place] = 2u << layout.magnitude_bits;
+    for (unsigned log_step = 0; log_step < kSteps; ++log_step) {
+      for (unsigned code = 0; code < rules.codes[place]; ++code) {
+        // Far from both bounds, the sample moves by the code's exact difference.
+        Adpcm8State state{128, std::min(1 << log_step, step_max)};
+        const int magnitude = static_cast<int>(code & ((1u << layout.magnitude_bits) - 1));
+        adpcm8_apply(state, (code >> layout.magnitude_bits) & 1, magnitude,
+                     layout.grows_from > 0 && magnitude >= layout.grows_from, step_max);
+        rules.moves[place][log_step][code] = {
+            static_cast<std::int16_t>(state.sample - 128),
+            static_cast<std::uint8_t>(std::countr_zero(static_cast<unsigned>(state.step)))};
+      }
+    }
+  }
+  return rules;
+}
+
+const Adpcm8Rules& rules_for(Codec codec) {
+  static const Adpcm8Rules four_bit = make_rules({{3, 5}, {3, 5}}, 8);
+  static const Adpcm8Rules three_bit = make_rules({{2, 3}, {2, 3}, {1, 0}}, 16);
+  static const Adpcm8Rules two_bit = make_rules({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 32);
+  return codec == Codec::adpcm4 ? four_bit : codec == Codec::adpcm3 ? three_bit : two_bit;
+}
+
+struct Adpcm8Model {
+  struct State {
+    std::uint8_t sample = 0x80;
+    std::uint8_t log_step = 0;
+  };
+  static constexpr unsigned kMaxCodes = 16;
+
+  unsigned positions() const { return rules->positions; }
+  unsigned code_count(unsigned position) const { return rules->codes[position]; }
+  State apply(State state, unsigned position, unsigned code, int& sample) const {
+    const Adpcm8Move& move = rules->moves[position][state.log_step][code];
+    sample = std::clamp(state.sample + move.delta, 0, 255);
+    return {static_cast<std::uint8_t>(sample), move.next_log_step};
+  }
+  std::uint32_t key(State state) const { return state.sample | std::uint32_t{state.log_step} << 8; }
+  std::uint32_t key_count() const { return 256 * kSteps; }
+
+  const Adpcm8Rules* rules;
+};
+
+struct Adpcm16Model {
+  using State = Adpcm16State;
+  static constexpr unsigned kMaxCodes = 16;
+
+  unsigned positions() const { return 2; }
+  unsigned code_count(unsigned) const { return 16; }
+  State apply(State state, unsigned, unsigned code, int& sample) const {
+    sample = adpcm16_apply(state, code);
+    return state;
+  }
+  std::uint32_t key(State state) const {
+    return static_cast<std::uint32_t>(state.sample + 32768) | static_cast<std::uint32_t>(state.step)
+                                                                  << 16;
+  }
+  std::uint32_t key_count() const { return 0; }
+};
+
+// The search of one codec and layout, with the decoded samples of its codes kept for tests.
+class CodecSearch {
+ public:
+  virtual ~CodecSearch() = default;
+  virtual void start_block() = 0;
+  virtual void encode(std::span<const std::uint8_t>, std::vector<std::uint8_t>&) {
+    throw std::logic_error("this ADPCM codec encodes 16-bit samples");
+  }
+  virtual void encode(std::span<const std::int16_t>, std::vector<std::uint8_t>&) {
+    throw std::logic_error("this ADPCM codec encodes 8-bit samples");
+  }
+  virtual void finish(std::vector<std::uint8_t>& out) = 0;
+  // The decoded samples in the order the decoder outputs them.
+  virtual std::vector<int> decoded() const = 0;
+
+  void keep(unsigned channel, int sample) {
+    if (keeps_decoded) {
+      decoded_by_channel[channel].push_back(sample);
+    }
+  }
+  bool keeps_decoded = false;
+  std::array<std::vector<int>, 2> decoded_by_channel;
+};
+
+void require_idle(bool idle) {
+  if (!idle) {
+    throw std::logic_error("an ADPCM block must be finished before the next starts");
+  }
+}
+
+// Codecs 1, 2 and 3: one decoder for both channels of stereo, which alternate.
+class Adpcm8Search final : public CodecSearch {
+ public:
+  Adpcm8Search(Codec codec, unsigned channels, int beam)
+      : rules_(rules_for(codec)), channels_(channels), search_({&rules_}, beam, kDecisionDelay) {}
+
+  void start_block() override {
+    require_idle(search_.held() == 0);
+    reference_pending_ = true;
+    index_ = 0;
+  }
+
+  using CodecSearch::encode;
+  void encode(std::span<const std::uint8_t> samples, std::vector<std::uint8_t>& out) override {
+    const auto sink = [&](unsigned code, int sample) { pack(code, sample, out); };
+    for (const std::uint8_t sample : samples) {
+      if (reference_pending_) {
+        reference_pending_ = false;
+        out.push_back(sample);
+        keep(0, sample);
+        search_.reset({sample, 0});
+        last_.fill(sample);
+      } else {
+        search_.step(sample, sink);
+        last_[index_ % channels_] = sample;
+      }
+      ++index_;
+    }
+  }
+
+  // The last byte is filled by searching on towards each channel's last sample.
+  void finish(std::vector<std::uint8_t>& out) override {
+    if (reference_pending_) {
+      return;
+    }
+    const auto sink = [&](unsigned code, int sample) { pack(code, sample, out); };
+    for (; search_.position() != 0; ++index_) {
+      search_.step(last_[index_ % channels_], sink);
+    }
+    search_.flush(sink);
+  }
+
+  std::vector<int> decoded() const override { return decoded_by_channel[0]; }
+
+ private:
+  void pack(unsigned code, int sample, std::vector<std::uint8_t>& out) {
+    keep(0, sample);
+    byte_ |= static_cast<std::uint8_t>(code << rules_.shift[filled_]);
+    if (++filled_ == rules_.positions) {
+      out.push_back(byte_);
+      byte_ = 0;
+      filled_ = 0;
+    }
+  }
+
+  const Adpcm8Rules& rules_;
+  unsigned channels_;
+  BeamSearch<Adpcm8Model> search_;
+  bool reference_pending_ = true;
+  // Samples since the block started: the next one's channel.
+  std::uint64_t index_ = 0;
+  std::array<int, 2> last_{0x80, 0x80};
+  std::uint8_t byte_ = 0;
+  unsigned filled_ = 0;
+};
+
+// Codec 0x0200: one decoder per channel, the left one's nibble high in stereo.
+class Adpcm16Search final : public CodecSearch {
+ public:
+  Adpcm16Search(unsigned channels, int beam) {
+    for (unsigned channel = 0; channel < channels; ++channel) {
+      searches_.emplace_back(Adpcm16Model{}, beam, kDecisionDelay);
+    }
+  }
+
+  void start_block() override {
+    for (auto& search : searches_) {
+      require_idle(search.held() == 0);
+    }
+    for (auto& search : searches_) {
+      search.reset({});
+    }
+    index_ = 0;
+    last_.fill(0);
+  }
+
+  using CodecSearch::encode;
+  void encode(std::span<const std::int16_t> samples, std::vector<std::uint8_t>& out) override {
+    for (const std::int16_t sample : samples) {
+      const unsigned channel = channel_of(index_++);
+      step(channel, sample);
+      last_[channel] = sample;
+    }
+    pack(out);
+  }
+
+  // A lone nibble is paired with one that holds its channel at its last sample.
+  void finish(std::vector<std::uint8_t>& out) override {
+    if (searches_.size() == 1 ? searches_[0].position() != 0 : index_ % 2 != 0) {
+      const unsigned channel = channel_of(index_++);
+      step(channel, last_[channel]);
+    }
+    for (unsigned channel = 0; channel < searches_.size(); ++channel) {
+      searches_[channel].flush(sink(channel));
+    }
+    pack(out);
+  }
+
+  std::vector<int> decoded() const override {
+    if (searches_.size() == 1) {
+      return decoded_by_channel[0];
+    }
+    std::vector<int> interleaved;
+    const auto& [left, right] = decoded_by_channel;
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+      for (const auto* channel : {&left, &right}) {
+        if (i < channel->size()) {
+          interleaved.push_back((*channel)[i]);
+        }
+      }
+    }
+    return interleaved;
+  }
+
+ private:
+  unsigned channel_of(std::uint64_t index) const {
+    return static_cast<unsigned>(index % searches_.size());
+  }
+
+  struct Sink {
+    void operator()(unsigned code, int sample) const {
+      search->keep(channel, sample);
+      search->nibbles_[channel].push_back(static_cast<std::uint8_t>(code));
+    }
+    Adpcm16Search* search;
+    unsigned channel;
+  };
+  Sink sink(unsigned channel) { return {this, channel}; }
+
+  void step(unsigned channel, int target) { searches_[channel].step(target, sink(channel)); }
+
+  // Whole bytes from the nibbles decided: in mono two in turn, in stereo left with right.
+  void pack(std::vector<std::uint8_t>& out) {
+    auto& [high, low] = nibbles_;
+    std::size_t pairs = 0;
+    if (searches_.size() == 1) {
+      pairs = high.size() / 2;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        out.push_back(static_cast<std::uint8_t>(high[2 * i] << 4 | high[2 * i + 1]));
+      }
+      high.erase(high.begin(), high.begin() + static_cast<std::ptrdiff_t>(2 * pairs));
+      return;
+    }
+    pairs = std::min(high.size(), low.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+      out.push_back(static_cast<std::uint8_t>(high[i] << 4 | low[i]));
+    }
+    high.erase(high.begin(), high.begin() + static_cast<std::ptrdiff_t>(pairs));
+    low.erase(low.begin(), low.begin() + static_cast<std::ptrdiff_t>(pairs));
+  }
+
+  std::vector<BeamSearch<Adpcm16Model>> searches_;
+  std::array<std::vector<std::uint8_t>, 2> nibbles_;
+  std::uint64_t index_ = 0;
+  std::array<int, 2> last_{};
+};
+
+std::unique_ptr<CodecSearch> make_search(Codec codec, unsigned channels, int beam) {
+  if (channels != 1 && channels != 2) {
+    throw std::invalid_argument("ADPCM encodes 1 or 2 channels");
+  }
+  if (has_reference_byte(codec)) {
+    return std::make_unique<Adpcm8Search>(codec, channels, beam);
+  }
+  if (codec == Codec::adpcm16) {
+    return std::make_unique<Adpcm16Search>(channels, beam);
+  }
+  throw std::invalid_argument("not an ADPCM codec");
+}
+
+}  // namespace
+
+struct AdpcmEncoder::Search {
+  std::unique_ptr<CodecSearch> codec;
+};
+
+AdpcmEncoder::AdpcmEncoder(Codec codec, unsigned channels, int beam)
+    : codec_(codec),
+      channels_(channels),
+      beam_(beam),
+      search_(new Search{make_search(codec, channels, beam)}) {}
+
+AdpcmEncoder::~AdpcmEncoder() = default;
+AdpcmEncoder::AdpcmEncoder(AdpcmEncoder&&) noexcept = default;
+AdpcmEncoder& AdpcmEncoder::operator=(AdpcmEncoder&&) noexcept = default;
+
+void AdpcmEncoder::start_block() {
+  search_->codec->start_block();
+}
+
+void AdpcmEncoder::encode(std::span<const std::uint8_t> samples, std::vector<std::uint8_t>& out) {
+  search_->codec->encode(samples, out);
+}
+
+void AdpcmEncoder::encode(std::span<const std::int16_t> samples, std::vector<std::uint8_t>& out) {
+  search_->codec->encode(samples, out);
+}
+
+void AdpcmEncoder::finish(std::vector<std::uint8_t>& out) {
+  search_->codec->finish(out);
+}
+
+void AdpcmEncoderProbe::keep_decoded(AdpcmEncoder& encoder) {
+  encoder.search_->codec->keeps_decoded = true;
+}
+
+std::vector<int> AdpcmEncoderProbe::decoded(const AdpcmEncoder& encoder) {
+  return encoder.search_->codec->decoded();
+}
+
+}  // namespace vplay::voc

@@ -1,0 +1,286 @@
+// The search behind the ADPCM encoders: a beam over the decoder's states that keeps the best
+// path into each state and decides its codes a bounded delay behind the newest sample.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace vplay::voc {
+
+// A codec's decoder as the search sees it (`Model`):
+//   State                           the decoder's state, copied freely
+//   unsigned positions() const      codes per byte; a code's rule may depend on its place
+//   unsigned code_count(unsigned position) const
+//   State apply(State, unsigned position, unsigned code, int& sample) const
+//                                   the state after the code, and the sample it outputs
+//   std::uint32_t key(State) const  equal exactly for equal states
+//   std::uint32_t key_count() const the keys lie below it (0: they are spread, and hashed)
+//   static constexpr unsigned kMaxCodes
+template <class Model>
+class BeamSearch {
+ public:
+  using State = typename Model::State;
+
+  // Keeps `beam` states after each code; decides codes in runs of `delay` once 2 × `delay`
+  // are waiting, so memory stays bounded however long the sound.
+  BeamSearch(Model model, int beam, int delay)
+      : model_(model),
+        beam_(kept_beam(model, beam)),
+        delay_(static_cast<std::size_t>(delay)),
+        window_(2 * delay_),
+        history_(window_ * beam_),
+        path_(window_) {
+    entries_.reserve(2 * beam_ + Model::kMaxCodes);
+    const std::uint32_t keys = model_.key_count();
+    std::size_t slots = keys;
+    if (keys == 0) {
+      slots = 1;
+      while (slots < 4 * entries_.capacity()) {
+        slots *= 2;
+      }
+      hash_bits_ = static_cast<unsigned>(std::countr_zero(slots));
+    }
+    slots_.resize(slots);
+    reset(State{});
+  }
+
+  // One state, no codes waiting: where a block starts.
+  void reset(State state) {
+    if (held_ > 0) {
+      throw std::logic_error("ADPCM codes are still waiting on the search");
+    }
+    candidates_.assign(1, {0, state});
+    position_ = 0;
+  }
+
+  // Searches one more code towards `target`; passes each code decided to `sink(code, sample)`.
+  template <class Sink>
+  void step(int target, Sink&& sink) {
+    expand(target);
+    if (held_ == window_) {
+      decide(delay_, sink);
+    }
+  }
+
+  // Decides every code still waiting along the best path, which becomes the only state.
+  template <class Sink>
+  void flush(Sink&& sink) {
+    if (held_ == 0) {
+      return;
+    }
+    const std::size_t best = best_candidate();
+    trace(best);
+    emit(held_, sink);
+    const Candidate kept = candidates_[best];
+    candidates_.assign(1, kept);
+    held_ = 0;
+    first_ = 0;
+  }
+
+  // Codes since the last reset, modulo the codes per byte.
+  unsigned position() const { return position_; }
+  std::size_t held() const { return held_; }
+
+ private:
+  struct Candidate {
+    std::int64_t cost;
+    State state;
+  };
+  struct Link {
+    std::uint16_t parent;
+    std::uint8_t code;
+    std::int32_t sample;
+  };
+  struct Entry {
+    std::int64_t cost;
+    State state;
+    Link link;
+  };
+  struct Slot {
+    std::uint32_t stamp = 0;
+    std::uint32_t key = 0;
+    std::uint32_t index = 0;
+  };
+  static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+
+  static std::size_t kept_beam(const Model& model, int beam) {
+    if (beam < 1 || beam > std::numeric_limits<std::uint16_t>::max()) {
+      throw std::invalid_argument("ADPCM beam must be 1 … 65535");
+    }
+    const std::uint32_t keys = model.key_count();
+    // More states than exist are never kept.
+    return keys == 0 ? static_cast<std::size_t>(beam)
+                     : std::min<std::size_t>(static_cast<std::size_t>(beam), keys);
+  }
+
+  // Every code from every kept state; the best path into each new state, the `beam_` best.
+  void expand(int target) {
+    entries_.clear();
+    threshold_ = kNone;
+    next_stamp();
+    const unsigned codes = model_.code_count(position_);
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      const Candidate& from = candidates_[i];
+      for (unsigned code = 0; code < codes; ++code) {
+        int sample = 0;
+        const State state = model_.apply(from.state, position_, code, sample);
+        const std::int64_t error = sample - target;
+        offer(from.cost + error * error, state,
+              {static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(code), sample});
+      }
+    }
+    if (entries_.size() > beam_) {
+      shrink();
+    }
+    Link* layer = &history_[layer_index(held_) * beam_];
+    candidates_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      candidates_[i] = {entries_[i].cost, entries_[i].state};
+      layer[i] = entries_[i].link;
+    }
+    ++held_;
+    position_ = (position_ + 1) % model_.positions();
+  }
+
+  void offer(std::int64_t cost, State state, Link link) {
+    if (cost >= threshold_) {
+      return;
+    }
+    Slot& slot = find_slot(model_.key(state));
+    if (slot.stamp == stamp_) {
+      Entry& entry = entries_[slot.index];
+      if (cost < entry.cost) {
+        entry = {cost, state, link};
+      }
+      return;
+    }
+    slot.stamp = stamp_;
+    slot.index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({cost, state, link});
+    if (entries_.size() == 2 * beam_) {
+      shrink();
+    }
+  }
+
+  // Keeps the `beam_` cheapest entries; costlier offers are refused from now on.
+  void shrink() {
+    std::nth_element(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(beam_) - 1,
+                     entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.cost < b.cost; });
+    entries_.resize(beam_);
+    threshold_ = entries_[beam_ - 1].cost;
+    next_stamp();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      Slot& slot = find_slot(model_.key(entries_[i].state));
+      slot.stamp = stamp_;
+      slot.index = static_cast<std::uint32_t>(i);
+    }
+  }
+
+  Slot& find_slot(std::uint32_t key) {
+    if (hash_bits_ == 0) {
+      return slots_[key];
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B1u) >> (32 - hash_bits_);; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.stamp != stamp_) {
+        slot.key = key;
+        return slot;
+      }
+      if (slot.key == key) {
+        return slot;
+      }
+    }
+  }
+
+  void next_stamp() {
+    if (++stamp_ == 0) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+  }
+
+  // Decides the oldest `count` codes along the best path and drops every state that does not
+  // descend from the one they lead to.
+  template <class Sink>
+  void decide(std::size_t count, Sink& sink) {
+    trace(best_candidate());
+    emit(count, sink);
+    const std::uint16_t decided = path_[count - 1];
+    Link* newest = &history_[layer_index(held_ - 1) * beam_];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      std::uint16_t index = static_cast<std::uint16_t>(i);
+      for (std::size_t layer = held_ - 1; layer >= count; --layer) {
+        index = history_[layer_index(layer) * beam_ + index].parent;
+      }
+      if (index == decided) {
+        candidates_[kept] = candidates_[i];
+        newest[kept] = newest[i];
+        ++kept;
+      }
+    }
+    candidates_.resize(kept);
+    // Only differences of cost matter; this keeps them far from overflow on long sounds.
+    const std::int64_t least = candidates_[best_candidate()].cost;
+    for (Candidate& candidate : candidates_) {
+      candidate.cost -= least;
+    }
+    first_ = (first_ + count) % window_;
+    held_ -= count;
+  }
+
+  // The index of the path ending at candidate `last` in each waiting layer.
+  void trace(std::size_t last) {
+    std::uint16_t index = static_cast<std::uint16_t>(last);
+    for (std::size_t layer = held_; layer-- > 0;) {
+      path_[layer] = index;
+      index = history_[layer_index(layer) * beam_ + index].parent;
+    }
+  }
+
+  template <class Sink>
+  void emit(std::size_t count, Sink& sink) {
+    for (std::size_t layer = 0; layer < count; ++layer) {
+      const Link& link = history_[layer_index(layer) * beam_ + path_[layer]];
+      sink(link.code, link.sample);
+    }
+  }
+
+  std::size_t best_candidate() const {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < candidates_.size(); ++i) {
+      if (candidates_[i].cost < candidates_[best].cost) {
+        best = i;
+      }
+    }
+    return best;
+  }
+
+  std::size_t layer_index(std::size_t layer) const { return (first_ + layer) % window_; }
+
+  Model model_;
+  std::size_t beam_;
+  std::size_t delay_;
+  std::size_t window_;
+  std::vector<Candidate> candidates_;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  unsigned hash_bits_ = 0;
+  std::uint32_t stamp_ = 0;
+  std::int64_t threshold_ = kNone;
+  // The links of the waiting layers, `beam_` per layer, in a ring from `first_`.
+  std::vector<Link> history_;
+  std::vector<std::uint16_t> path_;
+  std::size_t first_ = 0;
+  std::size_t held_ = 0;
+  unsigned position_ = 0;
+};
+
+}  // namespace vplay::voc
