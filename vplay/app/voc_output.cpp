@@ -15,7 +15,9 @@
 #include "app/sound_run.h"
 #include "app/voc_copy.h"
 #include "output/output_file.h"
+#include "output/replace_guard.h"
 #include "output/voc_writer.h"
+#include "output/wav_cues.h"
 #include "signals/stop_signals.h"
 
 namespace vplay::app {
@@ -59,8 +61,9 @@ class VocOutput {
     if (status) {
       return failed(*status);
     }
-    std::string error;
-    if (!out_.open(command_.voc_path, reader_.identity(), error)) {
+    std::string error =
+        output::refuse_replacing(command_.voc_path, output::OutputKind::voc, reader_.identity());
+    if (!error.empty() || !out_.open(command_.voc_path, reader_.identity(), error)) {
       return failed(kOutputNotWritten, error);
     }
     if (!writer_->start()) {
@@ -122,6 +125,9 @@ class VocOutput {
   }
 
   std::optional<int> check_sound_file() {
+    // A WAV's cue points, read before libsndfile takes the reader, come back as markers and
+    // texts at their frames.
+    marks_ = output::voice_marks(output::read_cue_points(*input_));
     sound_.emplace(*input_);
     std::string reason;
     if (!sound_->open(reason)) {
@@ -161,12 +167,25 @@ class VocOutput {
 
   std::optional<int> convert_sound_file() {
     const voc::SoundFormat format = sound_->format();
-    if (!run_->begin(format, false, error_)) {
+    // The marks at the start come before the sound block; each later one ends the piece of
+    // sound before it, and the sound goes on after it.
+    std::uint64_t frame = 0;
+    if (!write_marks_to(frame) || !run_->begin(format, false, error_)) {
       return kOutputNotWritten;
     }
     std::vector<std::int16_t> frames(kChunkFrames * format.stream.channels);
-    while (const std::size_t count = sound_->read(frames.data(), kChunkFrames)) {
-      if (!run_->samples({frames.data(), count * format.stream.channels}, error_)) {
+    for (;;) {
+      std::size_t wanted = kChunkFrames;
+      if (next_mark_ < marks_.size()) {
+        wanted = std::size_t(std::min<std::uint64_t>(wanted, marks_[next_mark_].frame - frame));
+      }
+      const std::size_t count = sound_->read(frames.data(), wanted);
+      if (count == 0) {
+        break;
+      }
+      frame += count;
+      if (!run_->samples({frames.data(), count * format.stream.channels}, error_) ||
+          !write_marks_to(frame)) {
         return kOutputNotWritten;
       }
     }
@@ -175,7 +194,21 @@ class VocOutput {
       messages_.error(fault);
       return kBadFile;
     }
-    return run_->end(error_) ? std::nullopt : std::optional(kOutputNotWritten);
+    // Cue points past the last frame follow the sound.
+    return run_->end(error_) && write_marks_to(UINT64_MAX) ? std::nullopt
+                                                           : std::optional(kOutputNotWritten);
+  }
+
+  // Writes the marks not yet written whose frames are at most `frame`.
+  bool write_marks_to(std::uint64_t frame) {
+    for (; next_mark_ < marks_.size() && marks_[next_mark_].frame <= frame; ++next_mark_) {
+      const output::VoiceMark& mark = marks_[next_mark_];
+      if (!(mark.is_text ? writer_->text(mark.text) : writer_->marker(mark.marker))) {
+        error_ = writer_->error();
+        return false;
+      }
+    }
+    return true;
   }
 
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.
@@ -207,6 +240,8 @@ class VocOutput {
   std::optional<SoundRun> run_;
   std::optional<VocCopy> copy_;
   std::optional<SoundFile> sound_;
+  std::vector<output::VoiceMark> marks_;  // of a WAV's cue points, in the order of their frames
+  std::size_t next_mark_ = 0;
   std::string error_;
 };
 

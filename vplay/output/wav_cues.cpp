@@ -260,4 +260,28 @@ std::vector<CuePoint> read_cue_points(const ReadAt& read_at, std::uint64_t size)
   return cues;
 }
 
+std::vector<CuePoint> read_cue_points(voc::ByteReader& reader) {
+  const std::optional<std::uint64_t> size = reader.size();
+  if (!reader.seekable() || !size) {
+    return {};
+  }
+  std::vector<CuePoint> cues = read_cue_points(
+      [&](std::uint64_t offset, std::uint8_t* out, std::size_t count) -> std::size_t {
+        if (!reader.seek(offset)) {
+          return 0;
+        }
+        std::size_t done = 0;
+        while (done < count) {
+          const std::size_t got = reader.read(out + done, count - done);
+          if (got == 0) {
+            break;
+          }
+          done += got;
+        }
+        return done;
+      },
+      *size);
+  return reader.seek(0) ? cues : std::vector<CuePoint>{};
+}
+
 }  // namespace vplay::output

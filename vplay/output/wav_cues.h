@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "voc/byte_reader.h"
+
 namespace vplay::output {
 
 // A marker or a text of a voice file, at its frame in the converted audio.
@@ -68,5 +70,8 @@ using ReadAt =
 // them. Chunks are walked by their sizes to the end of the file; a chunk too large to be a
 // list of cues is skipped, and what does not parse gives no cue point.
 std::vector<CuePoint> read_cue_points(const ReadAt& read_at, std::uint64_t size);
+// The same from a seekable reader, which is left at its start; none from a stream, whose
+// chunks after the data come only after its samples.
+std::vector<CuePoint> read_cue_points(voc::ByteReader& reader);
 
 }  // namespace vplay::output

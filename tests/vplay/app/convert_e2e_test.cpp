@@ -121,6 +121,13 @@ TEST_F(Converting, MarkersAndTextsBecomeCuePointsThatReadersStepOver) {
       EXPECT_TRUE(theirs.empty() || theirs == samples) << reader << " reads other samples";
     }
   }
+  // Back into a voice file, the cue points are markers and texts at their frames again.
+  const fs::path back = dir_ / "back.voc";
+  const fs::path again = dir_ / "again.wav";
+  ASSERT_EQ(run({"--voc", back.string(), file.string()}).exit_status, 0);
+  ASSERT_EQ(run({"--wav", again.string(), back.string()}).exit_status, 0);
+  EXPECT_EQ(cues_in(again), expected);
+  EXPECT_TRUE(data_of(again) == data_of(file));
 }
 
 TEST_F(Converting, AFolderTakesEveryFileAndABadOneStopsNoOther) {
@@ -160,6 +167,14 @@ TEST_F(Converting, AFolderTakesEveryFileAndABadOneStopsNoOther) {
     EXPECT_TRUE(data_of(dir_ / "out" / "c.wav") == std::string(sound.begin(), sound.end()));
     EXPECT_TRUE(outcome.out.empty()) << "no progress line off a terminal: " << outcome.out;
   }
+  // Voice files go into a folder alike, from a voice file and from a WAV.
+  fs::create_directory(dir_ / "vocs");
+  EXPECT_EQ(run({"--voc", (dir_ / "vocs").string(), inputs[0].string(),
+                 (dir_ / "out" / "c.wav").string()})
+                .exit_status,
+            0);
+  EXPECT_TRUE(fs::exists(dir_ / "vocs" / "a.voc"));
+  EXPECT_TRUE(fs::exists(dir_ / "vocs" / "c.voc"));
   // Without a folder, several files are a usage error and nothing is written.
   const Outcome several =
       run({"--wav", (dir_ / "one.wav").string(), inputs[0].string(), inputs[2].string()});
@@ -189,27 +204,39 @@ TEST_F(Converting, TheProgressLineShowsOnATerminalUnlessQuiet) {
   }
 }
 
-TEST_F(Converting, AWavNeverReplacesAVoiceFile) {
+TEST_F(Converting, NeitherOutputReplacesAFileOfTheOtherKind) {
   const fs::path a = save(dir_ / "a.voc", VocBuilder().sound(kTc10kHz, 0, ramp(64)));
   const fs::path b = save(dir_ / "b.voc", VocBuilder().sound(kTc10kHz, 0, ramp(32)));
-  const std::string before = read_file(a);
+  ASSERT_EQ(run({"--wav", (dir_ / "b.wav").string(), b.string()}).exit_status, 0);
+  const std::string a_before = read_file(a);
+  const std::string wav_before = read_file(dir_ / "b.wav");
   fs::create_symlink(a, dir_ / "link.wav");
   std::ofstream(dir_ / "old.wav") << "an old WAV";
+  save(dir_ / "old.voc", VocBuilder().sound(kTc10kHz, 0, ramp(8)));
   struct Row {
+    const char* option;
     const char* out;
     int status;
   };
-  for (const Row& row : {Row{"a.voc", 4}, Row{"link.wav", 4}, Row{"old.wav", 0}}) {
-    SCOPED_TRACE(row.out);
-    const Outcome outcome = run({"--wav", (dir_ / row.out).string(), b.string()});
+  const Row rows[] = {
+      {"--wav", "a.voc", 4}, {"--wav", "link.wav", 4}, {"--wav", "old.wav", 0},
+      {"--voc", "b.wav", 4}, {"--voc", "old.voc", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.option) + " " + row.out);
+    const Outcome outcome = run({row.option, (dir_ / row.out).string(), b.string()});
     EXPECT_EQ(outcome.exit_status, row.status) << outcome.err;
     if (row.status != 0) {
-      EXPECT_NE(outcome.err.find("the output's name comes first: vplay --wav OUT FILE"),
-                std::string::npos)
-          << outcome.err;
+      const std::string hint =
+          std::string("the output's name comes first: vplay ") + row.option + " OUT FILE";
+      EXPECT_NE(outcome.err.find(hint), std::string::npos) << outcome.err;
     }
   }
-  EXPECT_EQ(read_file(a), before);
+  // The input's fault is the one reported, before the output is looked at.
+  std::ofstream(dir_ / "bad.voc") << "not a voice file";
+  EXPECT_EQ(run({"--wav", a.string(), (dir_ / "bad.voc").string()}).exit_status, 2);
+  EXPECT_EQ(read_file(a), a_before);
+  EXPECT_EQ(read_file(dir_ / "b.wav"), wav_before);
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
   EXPECT_EQ(data_of(dir_ / "old.wav").size(), 32u);
   for (const auto& entry : fs::directory_iterator(dir_)) {
