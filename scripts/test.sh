@@ -23,10 +23,13 @@ fuzzers=$(cmake --build build-fuzz --target help | grep -o '[a-z_]*_fuzzer' | so
 scan_seeds=build-fuzz/scan-seeds
 mkdir -p "$scan_seeds"
 build/bench/vplay/make_scan_files "$scan_seeds" 20000
+# A WAV of ours with a text and a marker as cue points seeds the reader of cue points.
+build/vplay -q --wav "$scan_seeds/cues.wav" build/samples/TEXT.VOC
 seed() {
   case $1 in
     font_fuzzer) echo build/*.CHR ;;
     voc_fuzzer | wav_fuzzer | voc_repeat_fuzzer) echo build/samples/*.VOC "$scan_seeds"/*.voc ;;
+    cue_fuzzer) echo "$scan_seeds/cues.wav" ;;
   esac
 }
 seconds_per_input() {

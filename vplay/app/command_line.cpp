@@ -260,6 +260,8 @@ std::string_view usage_text() {
          "    --classic       version 1.10 blocks only (the nearest rate they hold)\n"
          "    --no-dither     16-bit sound made 8-bit is rounded without dither\n"
          "  -i, --info        list the header and every block, play nothing\n"
+         "  OUT a folder (ending in / or existing): each FILE... becomes OUT/NAME.wav or\n"
+         "  .voc; markers and texts go into a WAV as cue points and come back from one\n"
          "  FILE - is standard input; -- ends the options\n"
          "exit status: 0 done, 1 usage, 2 bad or unreadable file, 3 no audio device,\n"
          "             4 output file not written\n";

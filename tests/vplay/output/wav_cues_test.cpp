@@ -100,6 +100,22 @@ TEST(WavCues, ForeignCuePointsBecomeMarkersAndTexts) {
   }
 }
 
+TEST(WavCues, TheListOfMarksIsBounded) {
+  // A loop repeated thousands of times over a long text stops adding marks, not the memory.
+  output::MarkList texts;
+  const std::string long_text(output::MarkList::kMaxTextBytes / 2, 'x');
+  EXPECT_TRUE(texts.add(text(0, long_text)));
+  EXPECT_TRUE(texts.add(text(1, long_text)));
+  EXPECT_FALSE(texts.add(text(2, "x")));
+  EXPECT_TRUE(texts.add(marker(3, 1)));
+  output::MarkList markers;
+  for (std::size_t i = 0; i < output::MarkList::kMaxMarks; ++i) {
+    ASSERT_TRUE(markers.add(marker(i, 1)));
+  }
+  EXPECT_FALSE(markers.add(marker(0, 1)));
+  EXPECT_EQ(markers.marks().size(), output::MarkList::kMaxMarks);
+}
+
 TEST(WavCues, ChunksFollowTheDataAndReadBack) {
   const std::vector<CuePoint> cues = {cue(1, 0, "marker 1"), cue(0x10000, 2, "", "odd"),
                                       cue(5, 3, "marker 5")};
