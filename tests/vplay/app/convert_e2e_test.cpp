@@ -37,16 +37,8 @@ Bytes ramp(std::size_t count) {
 
 std::vector<CuePoint> cues_in(const fs::path& wav) {
   const std::string file = read_file(wav);
-  return output::read_cue_points(
-      [&](std::uint64_t offset, std::uint8_t* out, std::size_t count) -> std::size_t {
-        if (offset >= file.size()) {
-          return 0;
-        }
-        const std::size_t got = std::min<std::size_t>(count, file.size() - offset);
-        std::memcpy(out, file.data() + offset, got);
-        return got;
-      },
-      file.size());
+  voc::MemoryReader reader({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  return output::read_cue_points(reader);
 }
 
 // The samples of a WAV's data chunk, which our writer puts first, at byte 44.

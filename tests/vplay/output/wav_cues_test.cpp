@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,8 @@ CuePoint cue(std::uint32_t id, std::uint32_t frame, std::string label, std::stri
 }
 
 std::vector<CuePoint> read_back(const std::vector<std::uint8_t>& file) {
-  return output::read_cue_points(
-      [&](std::uint64_t offset, std::uint8_t* out, std::size_t count) -> std::size_t {
-        if (offset >= file.size()) {
-          return 0;
-        }
-        const std::size_t got = std::min<std::size_t>(count, file.size() - offset);
-        std::memcpy(out, file.data() + offset, got);
-        return got;
-      },
-      file.size());
+  voc::MemoryReader reader(file);
+  return output::read_cue_points(reader);
 }
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) {
