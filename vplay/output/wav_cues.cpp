@@ -199,7 +199,8 @@ std::string cue_chunks(std::span<const CuePoint> cues) {
   }
   std::string points;
   put(points, static_cast<std::uint32_t>(cues.size()));
-  std::string texts = "adtl";
+  std::string labels = "adtl";
+  std::string notes;
   for (const CuePoint& cue : cues) {
     put(points, cue.id);
     put(points, cue.frame);  // the position in play order
@@ -208,15 +209,16 @@ std::string cue_chunks(std::span<const CuePoint> cues) {
     put(points, 0);
     put(points, cue.frame);
     if (!cue.label.empty()) {
-      put_text_chunk(texts, "labl", cue.id, cue.label);
+      put_text_chunk(labels, "labl", cue.id, cue.label);
     }
     if (!cue.note.empty()) {
-      put_text_chunk(texts, "note", cue.id, cue.note);
+      put_text_chunk(notes, "note", cue.id, cue.note);
     }
   }
+  // The labels first: some readers stop at the first note.
   std::string chunks;
   put_chunk(chunks, "cue ", points);
-  put_chunk(chunks, "LIST", texts);
+  put_chunk(chunks, "LIST", labels + notes);
   return chunks;
 }
 
