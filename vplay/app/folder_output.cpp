@@ -8,6 +8,7 @@
 
 #include "app/exit_status.h"
 #include "app/messages.h"
+#include "terminal/lines.h"
 
 namespace vplay::app {
 namespace {
@@ -59,7 +60,8 @@ int convert_files(const Command& command, std::string Command::*output, std::str
     Command one = command;
     one.files = {file};
     one.*output = path_in_folder(folder, file, extension);
-    progress.progress(std::to_string(i + 1) + "/" + std::to_string(total) + " " + base_name(file));
+    progress.progress(std::to_string(i + 1) + "/" + std::to_string(total) + " " +
+                      terminal::printable(base_name(file)));
     int status = 0;
     if (file == "-") {
       progress.error_about(file, "standard input has no name to give its output in a folder");

@@ -177,7 +177,8 @@ TEST_F(Converting, AFolderTakesEveryFileAndABadOneStopsNoOther) {
 TEST_F(Converting, TheProgressLineShowsOnATerminalUnlessQuiet) {
   const VocBuilder good = VocBuilder().sound(kTc10kHz, 0, ramp(64));
   const fs::path a = save(dir_ / "a.voc", good);
-  const fs::path b = save(dir_ / "b.voc", good);
+  // A name's control characters never reach the terminal as themselves.
+  const fs::path b = save(dir_ / "b\x1b[2J.voc", good);
   fs::create_directory(dir_ / "out");
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "quiet" : "not quiet");
@@ -192,7 +193,8 @@ TEST_F(Converting, TheProgressLineShowsOnATerminalUnlessQuiet) {
     EXPECT_EQ(vplay.wait().exit_status, 0);
     const std::string screen = vplay.screen();
     EXPECT_EQ(screen.find("1/2 a.voc") != std::string::npos, !quiet) << screen;
-    EXPECT_EQ(screen.find("2/2 b.voc") != std::string::npos, !quiet) << screen;
+    EXPECT_EQ(screen.find("2/2 b?[2J.voc") != std::string::npos, !quiet) << screen;
+    EXPECT_EQ(screen.find("\x1b[2J"), std::string::npos) << screen;
   }
 }
 
