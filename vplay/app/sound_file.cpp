@@ -1,14 +1,20 @@
 // libsndfile's virtual I/O over a byte reader: a stream is read forward, skipping where the
-// library seeks ahead.
+// library seeks ahead, and its first megabyte is kept for the seeks back of the header's
+// reading.
 #include "app/sound_file.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace vplay::app {
 namespace {
+
+// Of a stream's start, what is kept for the header's reading to seek back into.
+constexpr std::uint64_t kKeptStartBytes = 1 << 20;
 
 SoundFile& of(void* user) {
   return *static_cast<SoundFile*>(user);
@@ -73,7 +79,24 @@ bool SoundFile::open(std::string& reason) {
   // Floating-point samples beyond full scale are clipped, not wrapped.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   format_ = {{std::uint32_t(info.samplerate), unsigned(info.channels)}, codec_of(info.format)};
+  if (reader_.seekable() && info.frames >= 0 && info.frames != SF_COUNT_MAX) {
+    frames_ = std::uint64_t(info.frames);
+  }
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  raw_is_voice_form_ = (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
+                       (info.format & SF_FORMAT_ENDMASK) != SF_ENDIAN_BIG &&
+                       (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 ||
+                        subtype == SF_FORMAT_ALAW || subtype == SF_FORMAT_ULAW);
   return true;
+}
+
+std::size_t SoundFile::read_raw(std::uint8_t* out, std::size_t bytes) {
+  if (reader_.stop_requested()) {
+    return 0;
+  }
+  const sf_count_t got = sf_read_raw(file_, out, sf_count_t(bytes));
+  return got > 0 ? std::size_t(got) : 0;
 }
 
 std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
@@ -113,24 +136,35 @@ std::int64_t SoundFile::seek(std::int64_t offset, int whence) {
     position_ = std::uint64_t(target);
     return target;
   }
-  // A stream goes only forward.
-  std::array<std::uint8_t, 4096> skipped;
-  while (position_ < std::uint64_t(target)) {
-    const auto wanted = std::min<std::uint64_t>(skipped.size(), std::uint64_t(target) - position_);
-    const std::size_t got = reader_.read(skipped.data(), std::size_t(wanted));
-    if (got == 0) {
-      break;
-    }
-    position_ += got;
+  // A stream goes back only into its start as kept, and forward by reading.
+  const auto wanted = std::uint64_t(target);
+  if (wanted < taken_ && wanted >= start_.size()) {
+    return -1;
   }
-  return position_ == std::uint64_t(target) ? target : -1;
+  std::array<std::uint8_t, 4096> skipped;
+  while (taken_ < wanted) {
+    const std::size_t got =
+        take(skipped.data(), std::size_t(std::min<std::uint64_t>(skipped.size(), wanted - taken_)));
+    if (got == 0) {
+      return -1;
+    }
+  }
+  position_ = wanted;
+  return target;
 }
 
 std::int64_t SoundFile::read_bytes(void* out, std::int64_t count) {
   auto* bytes = static_cast<std::uint8_t*>(out);
   std::int64_t done = 0;
+  if (!reader_.seekable() && position_ < taken_) {
+    // Again from the stream's start as kept.
+    done = std::min<std::int64_t>(count, std::int64_t(taken_ - position_));
+    std::memcpy(bytes, start_.data() + position_, std::size_t(done));
+  }
   while (done < count) {
-    const std::size_t got = reader_.read(bytes + done, std::size_t(count - done));
+    const std::size_t wanted = std::size_t(count - done);
+    const std::size_t got =
+        reader_.seekable() ? reader_.read(bytes + done, wanted) : take(bytes + done, wanted);
     if (got == 0) {
       break;
     }
@@ -138,6 +172,15 @@ std::int64_t SoundFile::read_bytes(void* out, std::int64_t count) {
   }
   position_ += std::uint64_t(done);
   return done;
+}
+
+std::size_t SoundFile::take(std::uint8_t* out, std::size_t count) {
+  const std::size_t got = reader_.read(out, count);
+  if (start_.size() == taken_ && taken_ < kKeptStartBytes) {
+    start_.insert(start_.end(), out, out + std::min<std::uint64_t>(got, kKeptStartBytes - taken_));
+  }
+  taken_ += got;
+  return got;
 }
 
 }  // namespace vplay::app

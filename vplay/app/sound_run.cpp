@@ -11,6 +11,21 @@ bool is_8bit(voc::Codec codec) {
   return codec == voc::Codec::pcm_u8 || voc::has_reference_byte(codec);
 }
 
+// The bytes `frames` take in a block of `format`, where each sample has bytes of its own.
+std::optional<std::uint64_t> block_bytes(const voc::SoundFormat& format, std::uint64_t frames) {
+  const std::uint64_t samples = frames * format.stream.channels;
+  switch (format.codec) {
+    case voc::Codec::pcm_u8:
+    case voc::Codec::alaw:
+    case voc::Codec::mulaw:
+      return samples;
+    case voc::Codec::pcm_s16:
+      return 2 * samples;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 RunTarget run_target(const voc::SoundFormat& source, const VocChoices& choices) {
@@ -28,7 +43,8 @@ SoundRun::SoundRun(output::VocWriter& writer, const VocChoices& choices,
                    std::function<void(const std::string&)> note)
     : writer_(writer), choices_(choices), note_(std::move(note)) {}
 
-bool SoundRun::begin(const voc::SoundFormat& source, bool raw_source, std::string& error) {
+bool SoundRun::begin(const voc::SoundFormat& source, bool raw_source,
+                     std::optional<std::uint64_t> frames, std::string& error) {
   if (!end(error)) {
     return false;
   }
@@ -44,14 +60,17 @@ bool SoundRun::begin(const voc::SoundFormat& source, bool raw_source, std::strin
     note_(std::to_string(asked) + " Hz written as " + std::to_string(target.format.stream.rate_hz) +
           " Hz, the nearest rate version 1.10 holds (--classic)");
   }
-  if (!writer_.begin_sound(*target.form.form, target.format)) {
+  copies_bytes_ = raw_source && target.format == source;
+  const auto data_bytes = frames && target.format.stream.rate_hz == source.stream.rate_hz
+                              ? block_bytes(target.format, *frames)
+                              : std::nullopt;
+  if (!writer_.begin_sound(*target.form.form, target.format, data_bytes)) {
     error = writer_.error();
     return false;
   }
   open_ = true;
   source_channels_ = source.stream.channels;
   half_frame_.reset();
-  copies_bytes_ = raw_source && target.format == source;
   resampler_.reset();
   encoder_.reset();
   if (copies_bytes_) {

@@ -33,9 +33,11 @@ class SoundRun {
   SoundRun(output::VocWriter& writer, const VocChoices& choices,
            std::function<void(const std::string&)> note);
 
-  // Starts a block for sound of `source` whose bytes are in its own codec when `raw_source`
-  // (a voice file's), else decoded samples; false with the reason.
-  bool begin(const voc::SoundFormat& source, bool raw_source, std::string& error);
+  // Starts a block for `frames` (where known) of sound of `source`, given as bytes in its own
+  // codec where `raw_source` offers them, else as decoded samples; false with the reason.
+  // Sound whose length in the block follows from its frames streams straight through.
+  bool begin(const voc::SoundFormat& source, bool raw_source, std::optional<std::uint64_t> frames,
+             std::string& error);
   // True when the run takes the source's bytes as they are (raw()), else samples().
   bool copies_bytes() const { return copies_bytes_; }
   bool raw(std::span<const std::uint8_t> bytes, std::string& error);

@@ -96,7 +96,7 @@ bool VocCopy::copy_sound(const voc::Block& block, std::string& error) {
   // A continuation goes on in the run it continues, also past the blocks between them where
   // its bytes are copied; any other sound block starts a new run.
   if (!block.continuation || !run_format_ || (!run_.open() && !run_.resume())) {
-    if (!run_.begin(block.format, true, error)) {
+    if (!run_.begin(block.format, true, std::nullopt, error)) {
       return false;
     }
     run_format_ = block.format;

@@ -167,27 +167,20 @@ class VocOutput {
 
   std::optional<int> convert_sound_file() {
     const voc::SoundFormat format = sound_->format();
-    // The marks at the start come before the sound block; each later one ends the piece of
-    // sound before it, and the sound goes on after it.
-    std::uint64_t frame = 0;
-    if (!write_marks_to(frame) || !run_->begin(format, false, error_)) {
+    // The marks at the start come before the sound block, those past its end after it; marks
+    // between its frames split it, and sound split so is gathered rather than streamed.
+    if (!write_marks_to(0)) {
       return kOutputNotWritten;
     }
-    std::vector<std::int16_t> frames(kChunkFrames * format.stream.channels);
-    for (;;) {
-      std::size_t wanted = kChunkFrames;
-      if (next_mark_ < marks_.size()) {
-        wanted = std::size_t(std::min<std::uint64_t>(wanted, marks_[next_mark_].frame - frame));
-      }
-      const std::size_t count = sound_->read(frames.data(), wanted);
-      if (count == 0) {
-        break;
-      }
-      frame += count;
-      if (!run_->samples({frames.data(), count * format.stream.channels}, error_) ||
-          !write_marks_to(frame)) {
-        return kOutputNotWritten;
-      }
+    const std::optional<std::uint64_t> frames = sound_->frames();
+    const bool split =
+        next_mark_ < marks_.size() && (!frames || marks_[next_mark_].frame < *frames);
+    if (!run_->begin(format, sound_->raw_is_voice_form() && !split, split ? std::nullopt : frames,
+                     error_)) {
+      return kOutputNotWritten;
+    }
+    if (!(run_->copies_bytes() ? copy_sound_bytes() : convert_samples())) {
+      return kOutputNotWritten;
     }
     stop_if_asked();
     if (const std::string fault = sound_->error(); !fault.empty()) {
@@ -209,6 +202,56 @@ class VocOutput {
       }
     }
     return true;
+  }
+
+  // Samples decoded by libsndfile, converted and encoded, each mark written at its frame.
+  bool convert_samples() {
+    const unsigned channels = sound_->format().stream.channels;
+    std::vector<std::int16_t> frames(kChunkFrames * channels);
+    for (std::uint64_t frame = 0;;) {
+      std::size_t wanted = kChunkFrames;
+      if (next_mark_ < marks_.size()) {
+        wanted = std::size_t(std::min<std::uint64_t>(wanted, marks_[next_mark_].frame - frame));
+      }
+      const std::size_t count = sound_->read(frames.data(), wanted);
+      if (count == 0) {
+        return true;
+      }
+      frame += count;
+      if (!run_->samples({frames.data(), count * channels}, error_) || !write_marks_to(frame)) {
+        return false;
+      }
+    }
+  }
+
+  // The file's own bytes, read straight into the output's buffer where it lends room.
+  bool copy_sound_bytes() {
+    const voc::SoundFormat format = sound_->format();
+    const std::size_t frame_bytes =
+        format.stream.channels * (format.codec == voc::Codec::pcm_s16 ? 2 : 1);
+    std::vector<std::uint8_t> chunk(kChunkFrames * frame_bytes);
+    for (;;) {
+      const std::span<std::uint8_t> space = writer_->sound_space();
+      if (space.size() >= frame_bytes) {
+        const std::size_t got =
+            sound_->read_raw(space.data(), space.size() - space.size() % frame_bytes);
+        if (got == 0) {
+          return true;
+        }
+        if (!writer_->commit_sound(got)) {
+          error_ = writer_->error();
+          return false;
+        }
+        continue;
+      }
+      const std::size_t got = sound_->read_raw(chunk.data(), chunk.size());
+      if (got == 0) {
+        return true;
+      }
+      if (!run_->raw({chunk.data(), got}, error_)) {
+        return false;
+      }
+    }
   }
 
   // Reports a failure, unless a stop signal caused it: then the process ends by that signal.

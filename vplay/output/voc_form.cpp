@@ -12,8 +12,21 @@ constexpr std::uint32_t kExtendedClock = 256000000;  // type 8: rate = clock / (
 constexpr std::uint32_t kMaxPlainDivisor = 256;
 constexpr std::uint32_t kMaxExtendedDivisor = 65536;
 
-std::uint32_t rounded_divisor(std::uint32_t clock, std::uint32_t rate_hz) {
-  return static_cast<std::uint32_t>((std::uint64_t{clock} + rate_hz / 2) / rate_hz);
+// A divisor in [1, max] whose rate (clock / divisor, as the decoder divides) is exactly
+// `rate_hz`: the rounded quotient where it is one, else the largest that is (at low rates of
+// type 8 several divisors give one rate).
+std::optional<std::uint32_t> exact_divisor(std::uint32_t clock, std::uint32_t rate_hz,
+                                           std::uint32_t max) {
+  if (rate_hz == 0) {
+    return std::nullopt;
+  }
+  for (const std::uint64_t divisor : {(std::uint64_t{clock} + rate_hz / 2) / rate_hz,
+                                      std::min<std::uint64_t>(clock / rate_hz, max)}) {
+    if (divisor >= 1 && divisor <= max && clock / divisor == rate_hz) {
+      return static_cast<std::uint32_t>(divisor);
+    }
+  }
+  return std::nullopt;
 }
 
 // Of the divisors in [1, max], the one whose rate (clock / divisor) lies nearest `rate_hz`.
@@ -38,21 +51,19 @@ bool fits_version_110(voc::Codec codec) {
 }  // namespace
 
 std::optional<std::uint8_t> time_constant_for(std::uint32_t rate_hz) {
-  const std::uint32_t divisor = rate_hz == 0 ? 0 : rounded_divisor(kPlainClock, rate_hz);
-  if (divisor == 0 || divisor > kMaxPlainDivisor || kPlainClock / divisor != rate_hz) {
+  const auto divisor = exact_divisor(kPlainClock, rate_hz, kMaxPlainDivisor);
+  if (!divisor) {
     return std::nullopt;
   }
-  return static_cast<std::uint8_t>(kMaxPlainDivisor - divisor);
+  return static_cast<std::uint8_t>(kMaxPlainDivisor - *divisor);
 }
 
 std::optional<std::uint16_t> extended_time_constant_for(std::uint32_t rate_hz, unsigned channels) {
-  const std::uint32_t clock = kExtendedClock / channels;
-  const std::uint32_t divisor = rate_hz == 0 ? 0 : rounded_divisor(clock, rate_hz);
-  if (divisor == 0 || divisor > kMaxExtendedDivisor || clock / divisor != rate_hz ||
-      rate_hz > voc::kMaxRateHz) {
+  const auto divisor = exact_divisor(kExtendedClock / channels, rate_hz, kMaxExtendedDivisor);
+  if (!divisor || rate_hz > voc::kMaxRateHz) {
     return std::nullopt;
   }
-  return static_cast<std::uint16_t>(kMaxExtendedDivisor - divisor);
+  return static_cast<std::uint16_t>(kMaxExtendedDivisor - *divisor);
 }
 
 std::uint32_t nearest_grid_rate(std::uint32_t rate_hz, unsigned channels) {

@@ -63,7 +63,8 @@ bool VocWriter::start() {
   return write(voc_header(declared_));
 }
 
-bool VocWriter::begin_sound(const SoundForm& form, const voc::SoundFormat& format) {
+bool VocWriter::begin_sound(const SoundForm& form, const voc::SoundFormat& format,
+                            std::optional<std::uint64_t> data_bytes) {
   if (!close_sound()) {
     return false;
   }
@@ -94,6 +95,48 @@ bool VocWriter::begin_sound(const SoundForm& form, const voc::SoundFormat& forma
   alignment_ = frame_alignment(format);
   sound_open_ = true;
   sound_started_ = true;
+  streamed_left_ = data_bytes;
+  block_left_ = 0;
+  return !streamed_left_ || start_streamed_block();
+}
+
+std::size_t VocWriter::block_limit() const {
+  // Cut at whole frames.
+  const std::size_t room = max_block_bytes_ - fields_.size();
+  return room - room % alignment_;
+}
+
+bool VocWriter::start_streamed_block() {
+  block_left_ = std::min<std::uint64_t>(*streamed_left_, block_limit());
+  std::array<std::uint8_t, 4> head{type_};
+  const std::uint64_t length = fields_.size() + block_left_;
+  for (int i = 0; i < 3; ++i) {
+    head[1 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  const bool ok = write(head) && write(fields_);
+  fields_.clear();
+  type_ = std::uint8_t(voc::BlockType::continuation);
+  return ok;
+}
+
+std::span<std::uint8_t> VocWriter::sound_space() {
+  if (!streamed_left_ || *streamed_left_ == 0) {
+    return {};
+  }
+  if (block_left_ == 0 && !start_streamed_block()) {
+    return {};
+  }
+  const std::span<std::uint8_t> space = sink_.space();
+  return space.first(std::min<std::uint64_t>(space.size(), block_left_));
+}
+
+bool VocWriter::commit_sound(std::size_t count) {
+  block_left_ -= count;
+  *streamed_left_ -= count;
+  if (!sink_.commit(count)) {
+    error_ = sink_.error();
+    return false;
+  }
   return true;
 }
 
@@ -105,10 +148,12 @@ bool VocWriter::sound_bytes(std::span<const std::uint8_t> bytes) {
     }
     sound_open_ = true;  // a continuation after the blocks between
   }
+  if (streamed_left_) {
+    return stream(bytes);
+  }
   while (!bytes.empty()) {
-    // A full block goes out, cut at whole frames; the rest continues in a type 2 block.
-    const std::size_t room = max_block_bytes_ - fields_.size();
-    const std::size_t limit = room - room % alignment_;
+    // A full block goes out; the rest continues in a type 2 block.
+    const std::size_t limit = block_limit();
     const std::size_t taken = std::min(bytes.size(), limit - std::min(limit, data_.size()));
     data_.insert(data_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(taken));
     bytes = bytes.subspan(taken);
@@ -124,11 +169,40 @@ bool VocWriter::sound_bytes(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+bool VocWriter::stream(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > *streamed_left_) {
+    error_ = "more sound than its block's length";
+    return false;
+  }
+  while (!bytes.empty()) {
+    if (block_left_ == 0 && !start_streamed_block()) {
+      return false;
+    }
+    const std::size_t taken = std::min<std::uint64_t>(bytes.size(), block_left_);
+    if (!write(bytes.first(taken))) {
+      return false;
+    }
+    block_left_ -= taken;
+    *streamed_left_ -= taken;
+    bytes = bytes.subspan(taken);
+  }
+  return true;
+}
+
 bool VocWriter::close_sound() {
   if (!sound_open_) {
     return true;
   }
   sound_open_ = false;
+  if (streamed_left_) {
+    const bool complete = *streamed_left_ == 0;
+    streamed_left_.reset();
+    sound_started_ = false;  // nothing continues a block of a told length
+    if (!complete) {
+      error_ = "the sound ended before its block's length";
+    }
+    return complete;
+  }
   const bool ok = write_block(type_, fields_, data_);
   data_.clear();
   fields_.clear();

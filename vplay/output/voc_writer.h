@@ -1,11 +1,14 @@
 // Writes a voice file to a byte sink: the header, then blocks as they come. A sound block's
-// samples are gathered until the block is complete, as its length comes first; past the most a
-// length counts they go on in continuation blocks. Markers and texts may be placed between any
-// two pieces of sound (a WAV's cue points come back so). The header declares the version the
-// caller expects; a sink that can rewrite its start gets the version the blocks needed.
+// length comes first: sound of a length told in advance streams straight through (into the
+// sink's own buffer where it lends one), other sound is gathered until its block is complete.
+// Past the most a length counts it goes on in continuation blocks. Markers and texts may be
+// placed between any two pieces of gathered sound (a WAV's cue points come back so). The
+// header declares the version the caller expects; a sink that can rewrite its start gets the
+// version the blocks needed.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,11 +32,17 @@ class VocWriter {
 
   // Each call returns false with the reason in `error()`.
   bool start();
-  // Opens a sound block of `format` in `form`; its bytes follow through sound_bytes().
-  bool begin_sound(const SoundForm& form, const voc::SoundFormat& format);
+  // Opens a sound block of `format` in `form`; its bytes follow through sound_bytes(), exactly
+  // `data_bytes` of them where told (no other block may come between them then).
+  bool begin_sound(const SoundForm& form, const voc::SoundFormat& format,
+                   std::optional<std::uint64_t> data_bytes = std::nullopt);
   // Appends bytes of the open sound block (its codec's bytes, an ADPCM block's reference first);
   // after other blocks, the sound goes on in a continuation.
   bool sound_bytes(std::span<const std::uint8_t> bytes);
+  // Sound of a told length: room in the sink's buffer for its next bytes, within the current
+  // block (empty where the sink lends none), and the bytes filled there appended.
+  std::span<std::uint8_t> sound_space();
+  bool commit_sound(std::size_t count);
   // `frames` sample periods of silence at the rate of `time_constant` (in blocks of at most
   // 65,536), in the channel count of the latest sound block.
   bool silence(std::uint64_t frames, std::uint8_t time_constant);
@@ -51,6 +60,11 @@ class VocWriter {
 
  private:
   bool close_sound();
+  // The most data bytes the current block holds.
+  std::size_t block_limit() const;
+  // Streaming: the head of the next block once the current one is full.
+  bool start_streamed_block();
+  bool stream(std::span<const std::uint8_t> bytes);
   bool write_block(std::uint8_t type, std::span<const std::uint8_t> fields,
                    std::span<const std::uint8_t> data = {});
   bool write(std::span<const std::uint8_t> bytes);
@@ -65,6 +79,8 @@ class VocWriter {
   std::uint8_t type_ = 0;             // of the open sound block
   std::size_t alignment_ = 1;         // a block's data splits at multiples of it (whole frames)
   std::vector<std::uint8_t> data_;    // of the open sound block
+  std::optional<std::uint64_t> streamed_left_;  // of sound of a told length, still to come
+  std::uint64_t block_left_ = 0;                // of it, in the current block
   std::string error_;
 };
 

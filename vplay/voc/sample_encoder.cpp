@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -91,24 +93,30 @@ void SampleEncoder::start_block() {
 }
 
 void SampleEncoder::encode(std::span<const std::int16_t> samples, std::vector<std::uint8_t>& out) {
+  const std::size_t start = out.size();
   switch (codec_) {
     case Codec::pcm_u8:
-      for (const std::int16_t sample : samples) {
-        out.push_back(narrower_(sample));
-      }
+      out.resize(start + samples.size());
+      std::transform(samples.begin(), samples.end(), out.begin() + std::ptrdiff_t(start),
+                     std::ref(narrower_));
       return;
     case Codec::pcm_s16:
-      for (const std::int16_t sample : samples) {
-        out.push_back(static_cast<std::uint8_t>(sample));
-        out.push_back(static_cast<std::uint8_t>(sample >> 8));
+      out.resize(start + 2 * samples.size());
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data() + start, samples.data(), 2 * samples.size());
+      } else {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+          out[start + 2 * i] = static_cast<std::uint8_t>(samples[i]);
+          out[start + 2 * i + 1] = static_cast<std::uint8_t>(samples[i] >> 8);
+        }
       }
       return;
     case Codec::alaw:
     case Codec::mulaw: {
       const InverseTable& table = inverse_table(codec_);
-      for (const std::int16_t sample : samples) {
-        out.push_back(table(sample));
-      }
+      out.resize(start + samples.size());
+      std::transform(samples.begin(), samples.end(), out.begin() + std::ptrdiff_t(start),
+                     std::cref(table));
       return;
     }
     case Codec::adpcm16:

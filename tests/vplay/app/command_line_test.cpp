@@ -17,6 +17,8 @@ struct Row {
   Files files = {};
   bool quiet = false;
   std::string wav = {};
+  std::string voc = {};
+  app::VocChoices choices = {};
 };
 
 TEST(CommandLine, ParsesEachForm) {
@@ -60,6 +62,37 @@ TEST(CommandLine, ParsesEachForm) {
       // Several files go into a folder; whether OUT is one the program finds out.
       {{"-w", "out/", "a.voc", "b.voc"}, Action::write_wav, {"a.voc", "b.voc"}, false, "out/"},
       {{"-w", "out.wav", "-i", "a.voc"}, std::nullopt},
+      {{"--voc", "out.voc", "in.wav"}, Action::write_voc, {"in.wav"}, false, "", "out.voc"},
+      {{"--voc=-", "-"}, Action::write_voc, {"-"}, false, "", "-"},
+      {{"in.wav", "--voc", "o.voc", "--codec", "adpcm3", "--rate=8000", "--channels", "2",
+        "--classic", "--no-dither", "-q"},
+       Action::write_voc,
+       {"in.wav"},
+       true,
+       "",
+       "o.voc",
+       {voc::Codec::adpcm3, 8000, 2, true, false}},
+      {{"--voc", "o.voc", "--codec=adpcm16", "in.wav"},
+       Action::write_voc,
+       {"in.wav"},
+       false,
+       "",
+       "o.voc",
+       {voc::Codec::adpcm16, std::nullopt, std::nullopt}},
+      {{"--voc", "o.voc", "--codec", "mp3", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "0", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "1000001", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--rate", "8k", "in.wav"}, std::nullopt},
+      {{"--voc", "o.voc", "--channels", "3", "in.wav"}, std::nullopt},
+      {{"--voc", "vocs/", "a.wav", "b.wav"},
+       Action::write_voc,
+       {"a.wav", "b.wav"},
+       false,
+       "",
+       "vocs/"},
+      {{"--voc", "o.voc", "--wav", "o.wav", "in.wav"}, std::nullopt},
+      {{"--codec", "pcm8", "in.voc"}, std::nullopt},
+      {{"-w", "o.wav", "--classic", "in.voc"}, std::nullopt},
   };
   for (const Row& row : rows) {
     std::string trace;
@@ -79,6 +112,8 @@ TEST(CommandLine, ParsesEachForm) {
       EXPECT_EQ(command->files, row.files);
       EXPECT_EQ(command->quiet, row.quiet);
       EXPECT_EQ(command->wav_path, row.wav);
+      EXPECT_EQ(command->voc_path, row.voc);
+      EXPECT_TRUE(command->voc == row.choices);
     }
   }
 }
@@ -89,6 +124,13 @@ TEST(CommandLine, UsageErrorsSayWhat) {
       {{"--bogus", "f"}, "unknown option --bogus"},
       {{"f", "--wav"}, "option --wav needs an output file"},
       {{"-q"}, "no file given"},
+      {{"f", "--voc"}, "option --voc needs an output file"},
+      {{"--voc", "o", "f", "--codec"}, "option --codec needs a value"},
+      {{"--voc", "o", "--codec", "pcm24", "f"},
+       "unknown codec pcm24 (pcm8, pcm16, alaw, mulaw, adpcm4, adpcm3, adpcm2, adpcm16)"},
+      {{"--voc", "o", "--channels", "0", "f"}, "--channels takes 1 or 2"},
+      {{"--rate", "8000", "f"},
+       "--codec, --rate, --channels, --classic and --no-dither go with --voc"},
   };
   for (const auto& [args, message] : rows) {
     std::string error;

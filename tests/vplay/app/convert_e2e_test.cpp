@@ -168,10 +168,12 @@ TEST_F(Converting, AFolderTakesEveryFileAndABadOneStopsNoOther) {
   EXPECT_TRUE(fs::exists(dir_ / "vocs" / "a.voc"));
   EXPECT_TRUE(fs::exists(dir_ / "vocs" / "c.voc"));
   // Without a folder, several files are a usage error and nothing is written.
-  const Outcome several =
-      run({"--wav", (dir_ / "one.wav").string(), inputs[0].string(), inputs[2].string()});
-  EXPECT_EQ(several.exit_status, 1);
-  EXPECT_FALSE(fs::exists(dir_ / "one.wav"));
+  for (const std::string option : {"--wav", "--voc"}) {
+    const Outcome several =
+        run({option, (dir_ / "one").string(), inputs[0].string(), inputs[2].string()});
+    EXPECT_EQ(several.exit_status, 1) << option;
+    EXPECT_FALSE(fs::exists(dir_ / "one")) << option;
+  }
 }
 
 TEST_F(Converting, TheProgressLineShowsOnATerminalUnlessQuiet) {
