@@ -2,7 +2,8 @@
 # Side by side with ffmpeg, sox and libsndfile (sndfile-convert, where installed), all measured
 # in the same run: converting 50 MB voice files of 8-bit PCM, 16-bit stereo PCM and 4-bit ADPCM
 # to WAV (vplay to a new file and over an existing one), beside the floor of that work: reading
-# the input (cat) and writing as many bytes as vplay's WAV has (dd). Then the start of each
+# the input (cat) and writing as many bytes as vplay's WAV has (dd); making voice files of
+# 8-bit and 16-bit PCM from WAV (`--voc` against ffmpeg and sox, beside the same floor). Then the start of each
 # tool on a 1 KB file, and vplay on the small low-rate file. Prints the median of the runs, the
 # ratio of each to the floor (or to vplay) and the peak memory.
 # Usage: bench/vplay/compare.sh [BUILD_DIR] (after building it).
@@ -92,6 +93,33 @@ for codec in pcm8 pcm16 adpcm4; do
     fi
   fi
   rm -f "$work"/*.wav "$input"
+done
+
+# Making voice files: WAV in (made from the same inputs), the voice file each tool writes with
+# the samples kept, beside the floor (the WAV read, the voice file's size written).
+for codec in pcm8 pcm16; do
+  case $codec in
+    pcm8) ffmpeg_codec=pcm_u8 sox_bits=8 ;;
+    *) ffmpeg_codec=pcm_s16le sox_bits=16 ;;
+  esac
+  "$build/bench/vplay/make_big_voc" "$codec" "$megabytes" "$work/$codec.voc"
+  wav="$work/$codec.wav"
+  out="$work/out.voc"
+  "$build/vplay" --wav "$wav" "$work/$codec.voc"
+  rm -f "$work/$codec.voc"
+  "$build/vplay" --voc "$out" "$wav"
+  voc_bytes=$(stat -c %s "$out")
+  rm -f "$out"
+  read -r floor_ms floor_kb < <(PREPARE="rm -f '$out'" median_of "$runs" bash -c 'floor "$@"' floor "$wav" "$out" "$voc_bytes")
+  read -r new_ms new_kb < <(PREPARE="rm -f '$out'" median_of "$runs" "$build/vplay" --voc "$out" "$wav")
+  read -r ffmpeg_ms ffmpeg_kb < <(PREPARE="rm -f '$work/peer.voc'" median_of "$runs" ffmpeg -v error -y -i "$wav" -c:a "$ffmpeg_codec" -f voc "$work/peer.voc")
+  read -r sox_ms sox_kb < <(PREPARE="rm -f '$work/peer.voc'" median_of "$runs" sox "$wav" -b "$sox_bits" "$work/peer.voc")
+  header "--voc $codec, $(($(stat -c %s "$wav") >> 20)) MB WAV in, $((voc_bytes >> 20)) MB voice file out (median of $runs)" floor
+  row floor "$floor_ms" "$floor_kb" "$floor_ms"
+  row "vplay --voc" "$new_ms" "$new_kb" "$floor_ms"
+  row ffmpeg "$ffmpeg_ms" "$ffmpeg_kb" "$floor_ms"
+  row sox "$sox_ms" "$sox_kb" "$floor_ms"
+  rm -f "$work"/*.voc "$wav"
 done
 
 small="$work/small.voc"

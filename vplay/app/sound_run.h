@@ -2,6 +2,10 @@
 // file) written as a voice file's sound block: the target format the choices make of it, the
 // block form it takes, and the samples converted (libsoxr) and encoded on their way to the
 // writer. Bytes that need no change (the same codec, rate and channels) are copied as they are.
+// A marker or text at a position inside the sound goes to the writer between two samples()
+// calls of a run begun without a frame count (its block is then gathered, not streamed): exact
+// where the run neither resamples nor encodes ADPCM, which hold samples back; else end() the run
+// there and begin another.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "app/voc_copy.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vplay::app {
 namespace {
@@ -137,10 +138,20 @@ bool VocCopy::copy_sound(const voc::Block& block, std::string& error) {
 }
 
 bool VocCopy::copy_text(const voc::Block& block, std::string& error) {
-  std::string text(
-      std::size_t(std::min<std::uint64_t>(block.payload_bytes, output::kMaxBlockBytes)), '\0');
-  text.resize(in_.read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-  return written(writer_.text(text.substr(0, text.find('\0'))), error);
+  // Up to the NUL, read in pieces: the length a block declares may be far more than it holds.
+  std::string text;
+  std::array<char, 4096> piece;
+  for (std::uint64_t left = block.payload_bytes; left > 0;) {
+    const std::size_t got = in_.read(reinterpret_cast<std::uint8_t*>(piece.data()),
+                                     std::size_t(std::min<std::uint64_t>(left, piece.size())));
+    const auto end = std::find(piece.begin(), piece.begin() + std::ptrdiff_t(got), '\0');
+    text.append(piece.begin(), end);
+    left -= got;
+    if (got == 0 || end != piece.begin() + std::ptrdiff_t(got)) {
+      break;
+    }
+  }
+  return written(writer_.text(text), error);
 }
 
 bool VocCopy::written(bool ok, std::string& error) {

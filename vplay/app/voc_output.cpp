@@ -70,6 +70,9 @@ class VocOutput {
       return failed(kOutputNotWritten, writer_->error());
     }
     if (const auto written = voice_ ? copy_voice_file() : convert_sound_file()) {
+      if (*written == kBadFile && !out_.can_rewrite_start() && writer_->finish()) {
+        out_.commit(error);  // what came before the fault reaches the reader, as a whole file
+      }
       return failed(*written, error_);
     }
     if (!writer_->finish()) {
@@ -204,9 +207,12 @@ class VocOutput {
     return true;
   }
 
-  // Samples decoded by libsndfile, converted and encoded, each mark written at its frame.
+  // Samples decoded by libsndfile, converted and encoded. A mark inside the sound ends the run
+  // there and the sound goes on in a run of its own, so that what the resampler and the ADPCM
+  // encoder hold back comes before the mark, which lies exactly at its frame.
   bool convert_samples() {
-    const unsigned channels = sound_->format().stream.channels;
+    const voc::SoundFormat format = sound_->format();
+    const unsigned channels = format.stream.channels;
     std::vector<std::int16_t> frames(kChunkFrames * channels);
     for (std::uint64_t frame = 0;;) {
       std::size_t wanted = kChunkFrames;
@@ -217,14 +223,22 @@ class VocOutput {
       if (count == 0) {
         return true;
       }
+      if (!run_->open() && !run_->begin(format, false, std::nullopt, error_)) {
+        return false;
+      }
       frame += count;
-      if (!run_->samples({frames.data(), count * channels}, error_) || !write_marks_to(frame)) {
+      if (!run_->samples({frames.data(), count * channels}, error_)) {
+        return false;
+      }
+      const bool at_mark = next_mark_ < marks_.size() && marks_[next_mark_].frame == frame;
+      if (at_mark && !(run_->end(error_) && write_marks_to(frame))) {
         return false;
       }
     }
   }
 
-  // The file's own bytes, read straight into the output's buffer where it lends room.
+  // The file's own bytes, read straight into the output's buffer where it lends room; a part
+  // of a frame at the end is left out, as a player leaves it.
   bool copy_sound_bytes() {
     const voc::SoundFormat format = sound_->format();
     const std::size_t frame_bytes =
@@ -232,23 +246,18 @@ class VocOutput {
     std::vector<std::uint8_t> chunk(kChunkFrames * frame_bytes);
     for (;;) {
       const std::span<std::uint8_t> space = writer_->sound_space();
-      if (space.size() >= frame_bytes) {
-        const std::size_t got =
-            sound_->read_raw(space.data(), space.size() - space.size() % frame_bytes);
-        if (got == 0) {
-          return true;
-        }
-        if (!writer_->commit_sound(got)) {
-          error_ = writer_->error();
-          return false;
-        }
-        continue;
-      }
-      const std::size_t got = sound_->read_raw(chunk.data(), chunk.size());
+      const bool in_place = space.size() >= frame_bytes;
+      const std::span<std::uint8_t> into = in_place ? space : std::span(chunk);
+      std::size_t got = sound_->read_raw(into.data(), into.size() - into.size() % frame_bytes);
+      got -= got % frame_bytes;
       if (got == 0) {
         return true;
       }
-      if (!run_->raw({chunk.data(), got}, error_)) {
+      if (in_place && !writer_->commit_sound(got)) {
+        error_ = writer_->error();
+        return false;
+      }
+      if (!in_place && !run_->raw(into.first(got), error_)) {
         return false;
       }
     }

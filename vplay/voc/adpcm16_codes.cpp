@@ -110,13 +110,14 @@ Adpcm16State store(const Channel& channel) {
 
 }  // namespace
 
-int adpcm16_apply(Adpcm16State& state, unsigned nibble) {
-  const int magnitude = static_cast<int>(nibble & 7);
-  const int diff = ((2 * magnitude + 1) * state.step) >> 3;
+void adpcm16_children(const Adpcm16State& state, Adpcm16State* children) {
   const int decayed = (state.sample * 254) >> 8;
-  state.sample = std::clamp(nibble & 8 ? decayed - diff : decayed + diff, -32768, 32767);
-  state.step = std::clamp((kStepFactor[magnitude] * state.step) >> 8, kMinStep, kMaxStep);
-  return state.sample;
+  for (int magnitude = 0; magnitude < 8; ++magnitude) {
+    const int diff = ((2 * magnitude + 1) * state.step) >> 3;
+    const int step = std::clamp((kStepFactor[magnitude] * state.step) >> 8, kMinStep, kMaxStep);
+    children[magnitude] = {std::min(decayed + diff, 32767), step};
+    children[8 + magnitude] = {std::max(decayed - diff, -32768), step};
+  }
 }
 
 void decode_adpcm16_nibbles(const std::uint8_t* in, std::size_t n, unsigned channels,

@@ -15,8 +15,8 @@ namespace vplay::voc {
 void decode_adpcm16_nibbles(const std::uint8_t* in, std::size_t n, unsigned channels,
                             Adpcm16State* states, std::int16_t* out);
 
-// One nibble by the rule as written, for the encoder's search: applies it to `state` and
-// returns the new sample.
-int adpcm16_apply(Adpcm16State& state, unsigned nibble);
+// The state after each of the 16 nibbles from `state`, by the rule as written: the encoder's
+// search tries them all.
+void adpcm16_children(const Adpcm16State& state, Adpcm16State* children);
 
 }  // namespace vplay::voc

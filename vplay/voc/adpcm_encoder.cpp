@@ -82,11 +82,19 @@ struct Adpcm8Model {
   static constexpr unsigned kMaxCodes = 16;
 
   unsigned positions() const { return rules->positions; }
-  unsigned code_count(unsigned position) const { return rules->codes[position]; }
-  State apply(State state, unsigned position, unsigned code, int& sample) const {
-    const Adpcm8Move& move = rules->moves[position][state.log_step][code];
-    sample = std::clamp(state.sample + move.delta, 0, 255);
-    return {static_cast<std::uint8_t>(sample), move.next_log_step};
+  unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
+  struct Child {
+    State state;
+    int sample;
+    std::int64_t error;
+  };
+  void children(State state, unsigned position, Child* children) const {
+    const auto& moves = rules->moves[position][state.log_step];
+    for (unsigned code = 0; code < rules->codes[position]; ++code) {
+      const int sample = std::clamp(state.sample + moves[code].delta, 0, 255);
+      children[code].state = {static_cast<std::uint8_t>(sample), moves[code].next_log_step};
+      children[code].sample = sample;
+    }
   }
   std::uint32_t key(State state) const { return state.sample | std::uint32_t{state.log_step} << 8; }
   std::uint32_t key_count() const { return 256 * kSteps; }
@@ -99,10 +107,19 @@ struct Adpcm16Model {
   static constexpr unsigned kMaxCodes = 16;
 
   unsigned positions() const { return 2; }
-  unsigned code_count(unsigned) const { return 16; }
-  State apply(State state, unsigned, unsigned code, int& sample) const {
-    sample = adpcm16_apply(state, code);
-    return state;
+  unsigned magnitudes(unsigned) const { return 8; }
+  struct Child {
+    State state;
+    int sample;
+    std::int64_t error;
+  };
+  void children(State state, unsigned, Child* children) const {
+    std::array<State, 16> states;
+    adpcm16_children(state, states.data());
+    for (unsigned code = 0; code < 16; ++code) {
+      children[code].state = states[code];
+      children[code].sample = states[code].sample;
+    }
   }
   std::uint32_t key(State state) const {
     return static_cast<std::uint32_t>(state.sample + 32768) | static_cast<std::uint32_t>(state.step)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,13 @@ namespace vplay::voc {
 // A codec's decoder as the search sees it (`Model`):
 //   State                           the decoder's state, copied freely
 //   unsigned positions() const      codes per byte; a code's rule may depend on its place
-//   unsigned code_count(unsigned position) const
-//   State apply(State, unsigned position, unsigned code, int& sample) const
-//                                   the state after the code, and the sample it outputs
+//   unsigned magnitudes(unsigned position) const
+//                                   codes of each sign: code = sign · magnitudes + magnitude
+//   Child                           {State state; int sample; std::int64_t error;}
+//   void children(State, unsigned position, Child* children) const
+//                                   the state after each code, and the sample it outputs; of
+//                                   one sign, the samples never fall as the magnitude grows
+//                                   (positive) or never rise (negative)
 //   std::uint32_t key(State) const  equal exactly for equal states
 //   std::uint32_t key_count() const the keys lie below it (0: they are spread, and hashed)
 //   static constexpr unsigned kMaxCodes
@@ -35,7 +40,8 @@ class BeamSearch {
         window_(2 * delay_),
         history_(window_ * beam_),
         path_(window_) {
-    entries_.reserve(2 * beam_ + Model::kMaxCodes);
+    entries_.reserve(2 * beam_);
+    kept_.reserve(2 * beam_);
     const std::uint32_t keys = model_.key_count();
     std::size_t slots = keys;
     if (keys == 0) {
@@ -87,6 +93,7 @@ class BeamSearch {
   std::size_t held() const { return held_; }
 
  private:
+  using Child = typename Model::Child;
   struct Candidate {
     std::int64_t cost;
     State state;
@@ -107,6 +114,11 @@ class BeamSearch {
     std::uint32_t index = 0;
   };
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  // Every code of every state fits the index; costs beyond the ceiling (paths far worse than
+  // the best) compare as equal.
+  static constexpr unsigned kIndexBits = 21;
+  static constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
+  static constexpr std::int64_t kCostCeiling = (std::int64_t{1} << (64 - kIndexBits)) - 1;
 
   static std::size_t kept_beam(const Model& model, int beam) {
     if (beam < 1 || beam > std::numeric_limits<std::uint16_t>::max()) {
@@ -119,19 +131,48 @@ class BeamSearch {
   }
 
   // Every code from every kept state; the best path into each new state, the `beam_` best.
+  // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
+  // nearest and rise after it. The nearest codes of each state and sign are offered first:
+  // the `beam_`-th best of them bounds the cost of the paths kept, and the other codes are
+  // tried outwards from the nearest, each side stopping at the first code past the bound.
   void expand(int target) {
+    const unsigned magnitudes = model_.magnitudes(position_);
+    const unsigned codes = 2 * magnitudes;
+    children_.resize(candidates_.size() * codes);
+    nearest_.resize(2 * candidates_.size());
     entries_.clear();
-    threshold_ = kNone;
     next_stamp();
-    const unsigned codes = model_.code_count(position_);
+    threshold_ = kNone;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      const Candidate& from = candidates_[i];
+      Child* children = &children_[i * codes];
+      model_.children(candidates_[i].state, position_, children);
       for (unsigned code = 0; code < codes; ++code) {
-        int sample = 0;
-        const State state = model_.apply(from.state, position_, code, sample);
-        const std::int64_t error = sample - target;
-        offer(from.cost + error * error, state,
-              {static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(code), sample});
+        const std::int64_t error = children[code].sample - target;
+        children[code].error = error * error;
+      }
+      for (unsigned sign = 0; sign < 2; ++sign) {
+        unsigned best = sign * magnitudes;
+        for (unsigned code = best + 1; code < (sign + 1) * magnitudes; ++code) {
+          best = children[code].error < children[best].error ? code : best;
+        }
+        nearest_[2 * i + sign] = static_cast<std::uint8_t>(best);
+        try_code(i, best);
+      }
+    }
+    if (entries_.size() > beam_) {
+      shrink();
+    }
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      if (candidates_[i].cost >= threshold_) {
+        continue;
+      }
+      for (unsigned sign = 0; sign < 2; ++sign) {
+        const unsigned nearest = nearest_[2 * i + sign];
+        for (unsigned code = nearest + 1; code < (sign + 1) * magnitudes && try_code(i, code);
+             ++code) {
+        }
+        for (unsigned code = nearest; code-- > sign * magnitudes && try_code(i, code);) {
+        }
       }
     }
     if (entries_.size() > beam_) {
@@ -143,14 +184,28 @@ class BeamSearch {
       candidates_[i] = {entries_[i].cost, entries_[i].state};
       layer[i] = entries_[i].link;
     }
+    // Only differences of cost matter; this keeps them far from overflow on long sounds.
+    const std::int64_t least = candidates_[best_candidate()].cost;
+    for (Candidate& candidate : candidates_) {
+      candidate.cost -= least;
+    }
     ++held_;
     position_ = (position_ + 1) % model_.positions();
   }
 
-  void offer(std::int64_t cost, State state, Link link) {
+  // Offers the path through code `code` of candidate `from` unless it costs the threshold.
+  bool try_code(std::size_t from, unsigned code) {
+    const Child& child = children_[from * 2 * model_.magnitudes(position_) + code];
+    const std::int64_t cost = candidates_[from].cost + child.error;
     if (cost >= threshold_) {
-      return;
+      return false;
     }
+    offer(cost, child.state,
+          {static_cast<std::uint16_t>(from), static_cast<std::uint8_t>(code), child.sample});
+    return true;
+  }
+
+  void offer(std::int64_t cost, State state, Link link) {
     Slot& slot = find_slot(model_.key(state));
     if (slot.stamp == stamp_) {
       Entry& entry = entries_[slot.index];
@@ -169,17 +224,31 @@ class BeamSearch {
 
   // Keeps the `beam_` cheapest entries; costlier offers are refused from now on.
   void shrink() {
-    std::nth_element(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(beam_) - 1,
-                     entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.cost < b.cost; });
-    entries_.resize(beam_);
-    threshold_ = entries_[beam_ - 1].cost;
+    const std::vector<std::uint64_t>& cheapest = select_cheapest();
+    kept_.resize(beam_);
+    for (std::size_t i = 0; i < beam_; ++i) {
+      kept_[i] = entries_[cheapest[i] & kIndexMask];
+    }
+    threshold_ = entries_[cheapest[beam_ - 1] & kIndexMask].cost;
+    entries_.swap(kept_);
     next_stamp();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       Slot& slot = find_slot(model_.key(entries_[i].state));
       slot.stamp = stamp_;
       slot.index = static_cast<std::uint32_t>(i);
     }
+  }
+
+  // The entries' costs and indices packed in one word each, the `beam_` cheapest first.
+  const std::vector<std::uint64_t>& select_cheapest() {
+    packed_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const auto cost = static_cast<std::uint64_t>(std::min(entries_[i].cost, kCostCeiling));
+      packed_[i] = cost << kIndexBits | i;
+    }
+    std::nth_element(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_) - 1,
+                     packed_.end());
+    return packed_;
   }
 
   Slot& find_slot(std::uint32_t key) {
@@ -227,11 +296,6 @@ class BeamSearch {
       }
     }
     candidates_.resize(kept);
-    // Only differences of cost matter; this keeps them far from overflow on long sounds.
-    const std::int64_t least = candidates_[best_candidate()].cost;
-    for (Candidate& candidate : candidates_) {
-      candidate.cost -= least;
-    }
     first_ = (first_ + count) % window_;
     held_ -= count;
   }
@@ -271,6 +335,11 @@ class BeamSearch {
   std::size_t window_;
   std::vector<Candidate> candidates_;
   std::vector<Entry> entries_;
+  std::vector<Entry> kept_;
+  std::vector<std::uint64_t> packed_;
+  // Scratch of expand(): each state's children and its nearest code of each sign.
+  std::vector<Child> children_;
+  std::vector<std::uint8_t> nearest_;
   std::vector<Slot> slots_;
   unsigned hash_bits_ = 0;
   std::uint32_t stamp_ = 0;

@@ -1,6 +1,9 @@
 // The real `vplay --voc`: WAV to voice file to WAV keeps every sample, the peers (sox, ffmpeg,
 // libsndfile) read our files with our samples, a voice file keeps its structure, --classic,
-// and the input is checked before the output is touched.
+// the input is checked before the output is touched, and each kind of target is written as
+// --wav writes it.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -394,7 +398,67 @@ TEST_F(VocOutput, TheInputIsCheckedBeforeTheOutputIsTouched) {
   EXPECT_EQ(read_file(voc), before);
 }
 
-TEST_F(VocOutput, StandardInputAndOutputWork) {
+TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
+  const fs::path in = save("in.wav", wav_file(22050, 1, 16, noise(4000)));
+  const fs::path made = dir_ / "made.voc";
+  ASSERT_EQ(run({"--voc", made.string(), in.string()}).exit_status, 0);
+  const std::string reference = read_file(made);
+  const auto mode_of = [](const fs::path& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  struct Row {
+    std::string name;
+    std::function<fs::path()> make;  // prepares the target; returns OUT
+    std::function<void()> check;
+  };
+  // What each target held: an old voice file, the only kind of file --voc replaces.
+  const VocBuilder old = VocBuilder().marker(1);
+  const std::vector<Row> rows = {
+      {"existing_0600_file",
+       [&] {
+         save("old.voc", old);
+         chmod((dir_ / "old.voc").c_str(), 0600);
+         return dir_ / "old.voc";
+       },
+       [&] {
+         EXPECT_TRUE(read_file(dir_ / "old.voc") == reference);
+         EXPECT_EQ(mode_of(dir_ / "old.voc"), 0600u);
+       }},
+      {"symbolic_link",
+       [&] {
+         save("target.voc", old);
+         fs::create_symlink("target.voc", dir_ / "link.voc");
+         return dir_ / "link.voc";
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(dir_ / "link.voc"));
+         EXPECT_TRUE(read_file(dir_ / "target.voc") == reference);
+       }},
+      {"hard_link",
+       [&] {
+         save("first.voc", old);
+         fs::create_hard_link(dir_ / "first.voc", dir_ / "second.voc");
+         return dir_ / "first.voc";
+       },
+       [&] {
+         EXPECT_TRUE(read_file(dir_ / "second.voc") == reference);
+         EXPECT_TRUE(fs::equivalent(dir_ / "first.voc", dir_ / "second.voc"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome outcome = run({"--voc", row.make().string(), in.string()});
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    row.check();
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".vplay-")) << entry.path();
+    }
+  }
+}
+
+TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault) {
   const std::string wav = wav_file(22050, 2, 16, noise(8000));
   const fs::path in = save("in.wav", wav);
   const fs::path file_out = dir_ / "file.voc";
@@ -404,6 +468,23 @@ TEST_F(VocOutput, StandardInputAndOutputWork) {
   const Outcome outcome = Process(dir_, {VPLAY_PATH, "--voc", "-", "-"}, setup).wait();
   ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
   EXPECT_TRUE(outcome.out == read_file(file_out)) << "a pipe and a file give the same voice file";
+
+  // A fault in a later block: a file is not written, a stream gets a whole voice file of the
+  // sound before it.
+  const fs::path faulty =
+      save("faulty.voc", VocBuilder()
+                             .sound(156, 0, Bytes(500, 0x90))
+                             .block(voc::BlockType::sound, Bytes{156, 9, 1, 2}));
+  Outcome failed = run({"--voc", (dir_ / "no.voc").string(), faulty.string()});
+  EXPECT_EQ(failed.exit_status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "no.voc"));
+  failed = run({"--voc", "-", faulty.string()});
+  EXPECT_EQ(failed.exit_status, 2);
+  EXPECT_EQ(failed.err,
+            "vplay: " + faulty.string() + ": unknown codec 9 in the block at byte 532\n");
+  const Structure structure = structure_of(failed.out);
+  EXPECT_EQ(structure.lines, (std::vector<std::string>{"sound 10000 Hz 1 ch 500"}));
+  EXPECT_TRUE(structure.faults.empty());
 }
 
 }  // namespace
