@@ -21,7 +21,7 @@ tests=(
   git
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps x11-utils imagemagick
-  ffmpeg sox sndfile-programs procps time
+  ffmpeg sox sndfile-programs procps time espeak-ng
   xterm
 )
 

@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
   std::printf("%zu samples at %.0f Hz (%.2f s)\n", narrow.size(), rate_hz,
               static_cast<double>(narrow.size()) / rate_hz);
   std::printf("%-8s %6s %8s %10s %10s\n", "codec", "beam", "SNR dB", "ns/sample", "x realtime");
-  const auto beams = {1, 4, 8, 16, 32, 64, 256 * 6};
+  const auto beams = {1, 4, 8, 10, 12, 16, 32, 64, 256 * 6};
   table("adpcm4", Codec::adpcm4, narrow, 128, rate_hz, beams);
   table("adpcm3", Codec::adpcm3, narrow, 128, rate_hz, beams);
   table("adpcm2", Codec::adpcm2, narrow, 128, rate_hz, beams);
-  table("adpcm16", Codec::adpcm16, wide, 0, rate_hz, {1, 4, 8, 16, 32, 64, 256});
+  table("adpcm16", Codec::adpcm16, wide, 0, rate_hz, {1, 4, 8, 10, 12, 16, 32, 64, 256});
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -76,14 +77,15 @@ bool SoundFile::open(std::string& reason) {
              std::to_string(voc::kMaxRateHz) + " Hz";
     return false;
   }
-  // Floating-point samples beyond full scale are clipped, not wrapped.
-  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   format_ = {{std::uint32_t(info.samplerate), unsigned(info.channels)}, codec_of(info.format)};
   if (reader_.seekable() && info.frames >= 0 && info.frames != SF_COUNT_MAX) {
     frames_ = std::uint64_t(info.frames);
   }
   const int container = info.format & SF_FORMAT_TYPEMASK;
   const int subtype = info.format & SF_FORMAT_SUBMASK;
+  // Wider samples are read as floats and rounded here (libsndfile cuts them to 16 bits).
+  wide_ = subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32 ||
+          subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
   raw_is_voice_form_ = (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
                        (info.format & SF_FORMAT_ENDMASK) != SF_ENDIAN_BIG &&
                        (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 ||
@@ -103,8 +105,19 @@ std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
   if (reader_.stop_requested()) {
     return 0;
   }
-  const sf_count_t got = sf_readf_short(file_, out, sf_count_t(frames));
-  return got > 0 ? std::size_t(got) : 0;
+  if (!wide_) {
+    const sf_count_t got = sf_readf_short(file_, out, sf_count_t(frames));
+    return got > 0 ? std::size_t(got) : 0;
+  }
+  // Full scale is 1.0, as libsndfile reads integers as floats; beyond it the samples clip.
+  floats_.resize(frames * format_.stream.channels);
+  const sf_count_t got = sf_readf_float(file_, floats_.data(), sf_count_t(frames));
+  const std::size_t samples = got > 0 ? std::size_t(got) * format_.stream.channels : 0;
+  for (std::size_t i = 0; i < samples; ++i) {
+    out[i] =
+        static_cast<std::int16_t>(std::clamp(std::lrint(floats_[i] * 32768.0f), -32768L, 32767L));
+  }
+  return samples / format_.stream.channels;
 }
 
 std::string SoundFile::error() const {

@@ -56,6 +56,8 @@ class SoundFile {
   voc::SoundFormat format_;
   std::optional<std::uint64_t> frames_;
   bool raw_is_voice_form_ = false;
+  bool wide_ = false;  // samples wider than 16 bits or floating-point, rounded here
+  std::vector<float> floats_;
   std::uint64_t position_ = 0;
   // A stream's start, where the library seeks back as it reads the header, and how much of
   // the stream was taken.

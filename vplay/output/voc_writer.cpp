@@ -97,6 +97,11 @@ bool VocWriter::begin_sound(const SoundForm& form, const voc::SoundFormat& forma
   sound_started_ = true;
   streamed_left_ = data_bytes;
   block_left_ = 0;
+  if (!streamed_left_) {
+    // Room for a whole block at once: pages are taken only as the sound fills them, and a
+    // long sound is never copied to a larger buffer.
+    data_.reserve(max_block_bytes_);
+  }
   return !streamed_left_ || start_streamed_block();
 }
 

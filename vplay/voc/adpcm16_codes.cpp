@@ -1,7 +1,6 @@
 // The 16-bit ADPCM codec by per-byte tables of its rule for each nibble.
 #include "voc/adpcm16_codes.h"
 
-#include <algorithm>
 #include <array>
 
 namespace vplay::voc {
@@ -12,9 +11,9 @@ namespace {
 // 0 … 65535, so that both of its bounds are one unsigned test; its decay, (P·254) >> 8, is then
 // P̂ + 256 + ((−P̂) >> 7), the 256 folded into the difference. Each bound is tested on a value
 // that is ready early, as the branch would be mispredicted on half the nibbles of noise.
-constexpr std::array<int, 8> kStepFactor{230, 230, 230, 230, 307, 409, 512, 614};
-constexpr int kMinStep = 511;
-constexpr int kMaxStep = 32767;
+constexpr const std::array<int, 8>& kStepFactor = kAdpcm16StepFactor;
+constexpr int kMinStep = kAdpcm16MinStep;
+constexpr int kMaxStep = kAdpcm16MaxStep;
 constexpr int kSampleBias = 32768;
 
 // One nibble's rule. The step becomes `step_bound` exactly when (Q − step_low), unsigned, is
@@ -109,16 +108,6 @@ Adpcm16State store(const Channel& channel) {
 }
 
 }  // namespace
-
-void adpcm16_children(const Adpcm16State& state, Adpcm16State* children) {
-  const int decayed = (state.sample * 254) >> 8;
-  for (int magnitude = 0; magnitude < 8; ++magnitude) {
-    const int diff = ((2 * magnitude + 1) * state.step) >> 3;
-    const int step = std::clamp((kStepFactor[magnitude] * state.step) >> 8, kMinStep, kMaxStep);
-    children[magnitude] = {std::min(decayed + diff, 32767), step};
-    children[8 + magnitude] = {std::max(decayed - diff, -32768), step};
-  }
-}
 
 void decode_adpcm16_nibbles(const std::uint8_t* in, std::size_t n, unsigned channels,
                             Adpcm16State* states, std::int16_t* out) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "voc/adpcm16_codes.h"
@@ -67,6 +68,18 @@ Adpcm8Rules make_rules(std::initializer_list<CodeLayout> layouts, int step_max) 
   return rules;
 }
 
+// The search keeps one path per group of nearby states rather than per state: a beam of
+// near-copies (the same step, samples a unit apart) has few ways to go, and one spread over
+// the groups follows the source much better at the same width. Paths into the 8-bit codecs'
+// states share a group when their samples agree but for the low bits given here (by codec);
+// a search wide enough for every state keeps them all apart, which is exhaustive.
+unsigned merge_shift(Codec codec, int beam) {
+  if (beam >= 256 * static_cast<int>(kSteps)) {
+    return 0;
+  }
+  return codec == Codec::adpcm4 ? 1 : codec == Codec::adpcm3 ? 3 : 2;
+}
+
 const Adpcm8Rules& rules_for(Codec codec) {
   static const Adpcm8Rules four_bit = make_rules({{3, 5}, {3, 5}}, 8);
   static const Adpcm8Rules three_bit = make_rules({{2, 3}, {2, 3}, {1, 0}}, 16);
@@ -79,53 +92,77 @@ struct Adpcm8Model {
     std::uint8_t sample = 0x80;
     std::uint8_t log_step = 0;
   };
-  static constexpr unsigned kMaxCodes = 16;
-
-  unsigned positions() const { return rules->positions; }
-  unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
   struct Child {
     State state;
     int sample;
-    std::int64_t error;
   };
-  void children(State state, unsigned position, Child* children) const {
-    const auto& moves = rules->moves[position][state.log_step];
-    for (unsigned code = 0; code < rules->codes[position]; ++code) {
-      const int sample = std::clamp(state.sample + moves[code].delta, 0, 255);
-      children[code].state = {static_cast<std::uint8_t>(sample), moves[code].next_log_step};
-      children[code].sample = sample;
-    }
+
+  unsigned positions() const { return rules->positions; }
+  unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
+  Child child(State state, unsigned position, unsigned code) const {
+    const Adpcm8Move& move = rules->moves[position][state.log_step][code];
+    const int sample = std::clamp(state.sample + move.delta, 0, 255);
+    return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
   }
-  std::uint32_t key(State state) const { return state.sample | std::uint32_t{state.log_step} << 8; }
+  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
+  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer.
+  unsigned nearest(State state, unsigned position, unsigned sign, int target) const {
+    const int step = 1 << state.log_step;
+    const int beyond_half = (sign ? state.sample - target : target - state.sample) - step / 2;
+    const int magnitudes = static_cast<int>(rules->codes[position] / 2);
+    const int magnitude =
+        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) / step);
+    return static_cast<unsigned>(static_cast<int>(sign) * magnitudes + magnitude);
+  }
+  std::uint32_t key(State state) const {
+    return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
+  }
   std::uint32_t key_count() const { return 256 * kSteps; }
 
   const Adpcm8Rules* rules;
+  unsigned merge_shift;
 };
 
 struct Adpcm16Model {
   using State = Adpcm16State;
-  static constexpr unsigned kMaxCodes = 16;
-
-  unsigned positions() const { return 2; }
-  unsigned magnitudes(unsigned) const { return 8; }
   struct Child {
     State state;
     int sample;
-    std::int64_t error;
   };
-  void children(State state, unsigned, Child* children) const {
-    std::array<State, 16> states;
-    adpcm16_children(state, states.data());
-    for (unsigned code = 0; code < 16; ++code) {
-      children[code].state = states[code];
-      children[code].sample = states[code].sample;
+
+  unsigned positions() const { return 2; }
+  unsigned magnitudes(unsigned) const { return 8; }
+  Child child(State state, unsigned, unsigned code) const {
+    const int sample = adpcm16_apply(state, code);
+    return {state, sample};
+  }
+  // The sample moves by ((2d + 1)·Q) >> 3 from its decay for magnitude d, nearest the
+  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer.
+  unsigned nearest(State state, unsigned, unsigned sign, int target) const {
+    const int decayed = (state.sample * 254) >> 8;
+    const int distance = sign ? decayed - target : target - decayed;
+    const int guess = distance <= 0 ? 0 : std::min(7, 4 * distance / state.step);
+    const auto error = [&](int magnitude) {
+      return std::abs(child(state, 0, 8 * sign + static_cast<unsigned>(magnitude)).sample - target);
+    };
+    int best = guess;
+    for (const int magnitude : {guess - 1, guess + 1}) {
+      if (magnitude >= 0 && magnitude < 8 && error(magnitude) < error(best)) {
+        best = magnitude;
+      }
     }
+    return 8 * sign + static_cast<unsigned>(best);
   }
+  // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
+  // the step.
   std::uint32_t key(State state) const {
-    return static_cast<std::uint32_t>(state.sample + 32768) | static_cast<std::uint32_t>(state.step)
-                                                                  << 16;
+    return static_cast<std::uint32_t>(state.sample + 32768) >> kSampleShift |
+           static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - kSampleShift);
   }
-  std::uint32_t key_count() const { return 0; }
+  std::uint32_t key_count() const { return 1u << (16 - kSampleShift) << (15 - kStepShift); }
+
+  static constexpr unsigned kSampleShift = 12;
+  static constexpr unsigned kStepShift = 8;
 };
 
 // The search of one codec and layout, with the decoded samples of its codes kept for tests.
@@ -162,7 +199,9 @@ void require_idle(bool idle) {
 class Adpcm8Search final : public CodecSearch {
  public:
   Adpcm8Search(Codec codec, unsigned channels, int beam)
-      : rules_(rules_for(codec)), channels_(channels), search_({&rules_}, beam, kDecisionDelay) {}
+      : rules_(rules_for(codec)),
+        channels_(channels),
+        search_({&rules_, merge_shift(codec, beam)}, beam, kDecisionDelay) {}
 
   void start_block() override {
     require_idle(search_.held() == 0);

@@ -14,7 +14,7 @@
 namespace vplay::voc {
 
 // How many candidate decoder states the search keeps after each code.
-inline constexpr int kDefaultAdpcmBeam = 32;
+inline constexpr int kDefaultAdpcmBeam = 16;
 
 // The private members are the encoder's own choice; the public calls are fixed.
 // Encodes one channel layout of one ADPCM codec (adpcm4, adpcm3, adpcm2 or adpcm16) as a byte

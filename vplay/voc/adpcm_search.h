@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -18,14 +17,15 @@ namespace vplay::voc {
 //   unsigned positions() const      codes per byte; a code's rule may depend on its place
 //   unsigned magnitudes(unsigned position) const
 //                                   codes of each sign: code = sign · magnitudes + magnitude
-//   Child                           {State state; int sample; std::int64_t error;}
-//   void children(State, unsigned position, Child* children) const
-//                                   the state after each code, and the sample it outputs; of
-//                                   one sign, the samples never fall as the magnitude grows
-//                                   (positive) or never rise (negative)
-//   std::uint32_t key(State) const  equal exactly for equal states
-//   std::uint32_t key_count() const the keys lie below it (0: they are spread, and hashed)
-//   static constexpr unsigned kMaxCodes
+//   Child child(State, unsigned position, unsigned code) const
+//                                   {State state; int sample}: the state after the code and
+//                                   the sample it outputs; of one sign, the samples never fall
+//                                   as the magnitude grows (positive) or never rise (negative)
+//   unsigned nearest(State, unsigned position, unsigned sign, int target) const
+//                                   the code of that sign whose sample comes nearest
+//   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
+//                                   (and for states it may treat as one)
+//   std::uint32_t key_count() const the keys lie below it
 template <class Model>
 class BeamSearch {
  public:
@@ -42,16 +42,7 @@ class BeamSearch {
         path_(window_) {
     entries_.reserve(2 * beam_);
     kept_.reserve(2 * beam_);
-    const std::uint32_t keys = model_.key_count();
-    std::size_t slots = keys;
-    if (keys == 0) {
-      slots = 1;
-      while (slots < 4 * entries_.capacity()) {
-        slots *= 2;
-      }
-      hash_bits_ = static_cast<unsigned>(std::countr_zero(slots));
-    }
-    slots_.resize(slots);
+    slots_.resize(model_.key_count());
     reset(State{});
   }
 
@@ -108,9 +99,9 @@ class BeamSearch {
     State state;
     Link link;
   };
+  // Where the path into a key stands among the entries, when stamped with this step.
   struct Slot {
     std::uint32_t stamp = 0;
-    std::uint32_t key = 0;
     std::uint32_t index = 0;
   };
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
@@ -124,10 +115,8 @@ class BeamSearch {
     if (beam < 1 || beam > std::numeric_limits<std::uint16_t>::max()) {
       throw std::invalid_argument("ADPCM beam must be 1 … 65535");
     }
-    const std::uint32_t keys = model.key_count();
-    // More states than exist are never kept.
-    return keys == 0 ? static_cast<std::size_t>(beam)
-                     : std::min<std::size_t>(static_cast<std::size_t>(beam), keys);
+    // More paths than keys are never kept.
+    return std::min<std::size_t>(static_cast<std::size_t>(beam), model.key_count());
   }
 
   // Every code from every kept state; the best path into each new state, the `beam_` best.
@@ -137,26 +126,15 @@ class BeamSearch {
   // tried outwards from the nearest, each side stopping at the first code past the bound.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
-    const unsigned codes = 2 * magnitudes;
-    children_.resize(candidates_.size() * codes);
     nearest_.resize(2 * candidates_.size());
     entries_.clear();
     next_stamp();
     threshold_ = kNone;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      Child* children = &children_[i * codes];
-      model_.children(candidates_[i].state, position_, children);
-      for (unsigned code = 0; code < codes; ++code) {
-        const std::int64_t error = children[code].sample - target;
-        children[code].error = error * error;
-      }
       for (unsigned sign = 0; sign < 2; ++sign) {
-        unsigned best = sign * magnitudes;
-        for (unsigned code = best + 1; code < (sign + 1) * magnitudes; ++code) {
-          best = children[code].error < children[best].error ? code : best;
-        }
-        nearest_[2 * i + sign] = static_cast<std::uint8_t>(best);
-        try_code(i, best);
+        const unsigned nearest = model_.nearest(candidates_[i].state, position_, sign, target);
+        nearest_[2 * i + sign] = static_cast<std::uint8_t>(nearest);
+        try_code(i, nearest, target);
       }
     }
     if (entries_.size() > beam_) {
@@ -168,10 +146,10 @@ class BeamSearch {
       }
       for (unsigned sign = 0; sign < 2; ++sign) {
         const unsigned nearest = nearest_[2 * i + sign];
-        for (unsigned code = nearest + 1; code < (sign + 1) * magnitudes && try_code(i, code);
-             ++code) {
+        for (unsigned code = nearest + 1;
+             code < (sign + 1) * magnitudes && try_code(i, code, target); ++code) {
         }
-        for (unsigned code = nearest; code-- > sign * magnitudes && try_code(i, code);) {
+        for (unsigned code = nearest; code-- > sign * magnitudes && try_code(i, code, target);) {
         }
       }
     }
@@ -194,9 +172,10 @@ class BeamSearch {
   }
 
   // Offers the path through code `code` of candidate `from` unless it costs the threshold.
-  bool try_code(std::size_t from, unsigned code) {
-    const Child& child = children_[from * 2 * model_.magnitudes(position_) + code];
-    const std::int64_t cost = candidates_[from].cost + child.error;
+  bool try_code(std::size_t from, unsigned code, int target) {
+    const Child child = model_.child(candidates_[from].state, position_, code);
+    const std::int64_t error = child.sample - target;
+    const std::int64_t cost = candidates_[from].cost + error * error;
     if (cost >= threshold_) {
       return false;
     }
@@ -246,27 +225,12 @@ class BeamSearch {
       const auto cost = static_cast<std::uint64_t>(std::min(entries_[i].cost, kCostCeiling));
       packed_[i] = cost << kIndexBits | i;
     }
-    std::nth_element(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_) - 1,
-                     packed_.end());
+    std::partial_sort(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_),
+                      packed_.end());
     return packed_;
   }
 
-  Slot& find_slot(std::uint32_t key) {
-    if (hash_bits_ == 0) {
-      return slots_[key];
-    }
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (key * 0x9E3779B1u) >> (32 - hash_bits_);; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.stamp != stamp_) {
-        slot.key = key;
-        return slot;
-      }
-      if (slot.key == key) {
-        return slot;
-      }
-    }
-  }
+  Slot& find_slot(std::uint32_t key) { return slots_[key]; }
 
   void next_stamp() {
     if (++stamp_ == 0) {
@@ -337,11 +301,9 @@ class BeamSearch {
   std::vector<Entry> entries_;
   std::vector<Entry> kept_;
   std::vector<std::uint64_t> packed_;
-  // Scratch of expand(): each state's children and its nearest code of each sign.
-  std::vector<Child> children_;
+  // Scratch of expand(): each state's nearest code of each sign.
   std::vector<std::uint8_t> nearest_;
   std::vector<Slot> slots_;
-  unsigned hash_bits_ = 0;
   std::uint32_t stamp_ = 0;
   std::int64_t threshold_ = kNone;
   // The links of the waiting layers, `beam_` per layer, in a ring from `first_`.

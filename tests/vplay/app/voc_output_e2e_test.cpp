@@ -192,6 +192,39 @@ TEST_F(VocOutput, WavToVoiceFileToWavKeepsEverySample) {
   }
 }
 
+TEST_F(VocOutput, WideAndFloatSamplesBecome16BitRoundedAndClipped) {
+  struct Row {
+    std::string name;
+    unsigned bits;
+    std::uint8_t format;  // of the WAV: 1 PCM, 3 floating point
+    std::string data;
+    std::vector<std::int16_t> samples;
+  };
+  const std::vector<float> floats = {0.5f, 1.5f, -1.5f, -0.25f, 0.0f, 1.0f};
+  const std::vector<Row> rows = {
+      {"float",
+       32,
+       3,
+       std::string(reinterpret_cast<const char*>(floats.data()), 4 * floats.size()),
+       {16384, 32767, -32768, -8192, 0, 32767}},
+      // Three quarters of a 16-bit step round up; 0x7FFFC0 rounds past the top and clips.
+      {"24_bit", 24, 1, std::string("\xC0\x00\x00\x40\x12\x00\xC0\xFF\x7F", 9), {1, 18, 32767}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string wav = wav_file(8000, 1, row.bits, row.data);
+    wav[20] = static_cast<char>(row.format);
+    const fs::path in = save(row.name + ".wav", wav);
+    const fs::path voc = dir_ / (row.name + ".voc");
+    const Outcome outcome = run({"--voc", voc.string(), in.string()});
+    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+    const std::string samples = decoded(read_file(voc));
+    std::vector<std::int16_t> values(samples.size() / 2);
+    std::memcpy(values.data(), samples.data(), samples.size());
+    EXPECT_EQ(values, row.samples);
+  }
+}
+
 TEST_F(VocOutput, PeersReadOurFilesWithOurSamples) {
   const std::string mono16 = noise(6000);
   const std::string stereo16 = noise(8000);
@@ -330,6 +363,9 @@ TEST_F(VocOutput, ClassicMovesTheRateToTheGridAndRefusesWhatItCannotHold) {
   ASSERT_EQ(structure.lines.size(), 1u);
   EXPECT_TRUE(structure.lines[0].starts_with("sound 22222 Hz 1 ch")) << structure.lines[0];
   EXPECT_EQ(std::uint8_t(read_file(voc)[26]), 1);
+  outcome = run({"--info", voc.string()});
+  EXPECT_NE(outcome.out.find("voice file version 1.10"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("22222 Hz, mono, 2-bit ADPCM"), std::string::npos) << outcome.out;
 
   outcome = run({"--voc", voc.string(), "--classic", "-q", "--codec", "pcm8", wav.string()});
   EXPECT_EQ(outcome.exit_status, 0);
