@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "signals/stop_signals.h"
 
@@ -18,6 +20,21 @@ namespace {
 // A call interrupted by a signal is made again, unless the signal asked to stop.
 bool try_again(int error) {
   return error == EINTR && !signals::StopSignals::requested();
+}
+
+// Writes every byte; false with errno set.
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && try_again(errno)) {
+      continue;
+    }
+    if (written < 0) {
+      return false;
+    }
+    bytes = bytes.subspan(std::size_t(written));
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,6 +55,40 @@ bool FileReader::open(const std::string& path, std::string& reason) {
     } while (fd_ < 0 && try_again(errno));
     owns_fd_ = fd_ >= 0;
   }
+  return take(standard_input, reason);
+}
+
+bool FileReader::open_copy(std::span<const std::uint8_t> prefix, voc::ByteReader& stream,
+                           std::string& reason) {
+  std::error_code error;
+  const std::string folder = std::filesystem::temp_directory_path(error).string();
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    // Where the file system has no files without a name, a named one loses its name at once.
+    std::string name = folder + "/.vplay-XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) {
+      ::unlink(name.c_str());
+    }
+  }
+  owns_fd_ = fd_ >= 0;
+  std::vector<std::uint8_t> piece(256 * 1024);
+  bool ok = fd_ >= 0 && write_all(fd_, prefix);
+  for (std::size_t got = 0; ok && (got = stream.read(piece.data(), piece.size())) > 0;) {
+    ok = write_all(fd_, {piece.data(), got});
+  }
+  if (!ok || lseek(fd_, 0, SEEK_SET) != 0) {
+    reason = "cannot keep a copy of the input to read: " + std::string(std::strerror(errno));
+    return false;
+  }
+  if (stream.failed()) {
+    reason = "read failed";
+    return false;
+  }
+  return take(false, reason);
+}
+
+bool FileReader::take(bool standard_input, std::string& reason) {
   struct stat info {};
   if (fd_ < 0 || fstat(fd_, &info) != 0) {
     reason = std::strerror(errno);

@@ -1,8 +1,10 @@
 // The decoder's byte reader over a file descriptor: seekable for regular files, not for pipes
-// or standard input ("-"). A stop signal ends a blocked open or read, and asks the scan and the
+// or standard input ("-"); or over a copy of a stream kept in a file without a name, for the
+// readers that must seek. A stop signal ends a blocked open or read, and asks the scan and the
 // decoder to stop.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "output/output_file.h"
@@ -19,6 +21,10 @@ class FileReader final : public voc::ByteReader {
 
   // Opens `path` ("-": standard input) for reading; false with the system's reason.
   bool open(const std::string& path, std::string& reason);
+  // Reads `prefix`, then the rest of `stream`, into a temporary file without a name (in TMPDIR
+  // or /tmp), which nothing can leave behind, and reads that; false with the reason.
+  bool open_copy(std::span<const std::uint8_t> prefix, voc::ByteReader& stream,
+                 std::string& reason);
   std::size_t read(std::uint8_t* dst, std::size_t n) override;
   bool seekable() const override { return opened_size_.has_value(); }
   bool seek(std::uint64_t offset) override;
@@ -31,6 +37,8 @@ class FileReader final : public voc::ByteReader {
   output::FileIdentity identity() const { return identity_; }
 
  private:
+  // Takes the open descriptor: false with the reason when it is not one to read.
+  bool take(bool standard_input, std::string& reason);
   // Waits until a pipe or terminal has bytes (or its end); false on a stop signal.
   bool wait_readable() const;
 

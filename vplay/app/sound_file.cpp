@@ -1,6 +1,4 @@
-// libsndfile's virtual I/O over a byte reader: a stream is read forward, skipping where the
-// library seeks ahead, and its first megabyte is kept for the seeks back of the header's
-// reading.
+// libsndfile's virtual I/O over a seekable byte reader.
 #include "app/sound_file.h"
 
 #include <sndfile.h>
@@ -13,9 +11,6 @@
 
 namespace vplay::app {
 namespace {
-
-// Of a stream's start, what is kept for the header's reading to seek back into.
-constexpr std::uint64_t kKeptStartBytes = 1 << 20;
 
 SoundFile& of(void* user) {
   return *static_cast<SoundFile*>(user);
@@ -78,7 +73,7 @@ bool SoundFile::open(std::string& reason) {
     return false;
   }
   format_ = {{std::uint32_t(info.samplerate), unsigned(info.channels)}, codec_of(info.format)};
-  if (reader_.seekable() && info.frames >= 0 && info.frames != SF_COUNT_MAX) {
+  if (info.frames >= 0 && info.frames != SF_COUNT_MAX) {
     frames_ = std::uint64_t(info.frames);
   }
   const int container = info.format & SF_FORMAT_TYPEMASK;
@@ -128,8 +123,7 @@ std::string SoundFile::error() const {
 }
 
 std::int64_t SoundFile::length() const {
-  // A stream's length is unknown: the most a file could hold, so nothing is cut to it.
-  return std::int64_t(reader_.size().value_or(INT64_MAX));
+  return std::int64_t(reader_.size().value_or(0));
 }
 
 std::int64_t SoundFile::seek(std::int64_t offset, int whence) {
@@ -139,45 +133,18 @@ std::int64_t SoundFile::seek(std::int64_t offset, int whence) {
   } else if (whence == SEEK_END) {
     target += length();
   }
-  if (target < 0) {
+  if (target < 0 || !reader_.seek(std::uint64_t(target))) {
     return -1;
   }
-  if (reader_.seekable()) {
-    if (!reader_.seek(std::uint64_t(target))) {
-      return -1;
-    }
-    position_ = std::uint64_t(target);
-    return target;
-  }
-  // A stream goes back only into its start as kept, and forward by reading.
-  const auto wanted = std::uint64_t(target);
-  if (wanted < taken_ && wanted >= start_.size()) {
-    return -1;
-  }
-  std::array<std::uint8_t, 4096> skipped;
-  while (taken_ < wanted) {
-    const std::size_t got =
-        take(skipped.data(), std::size_t(std::min<std::uint64_t>(skipped.size(), wanted - taken_)));
-    if (got == 0) {
-      return -1;
-    }
-  }
-  position_ = wanted;
+  position_ = std::uint64_t(target);
   return target;
 }
 
 std::int64_t SoundFile::read_bytes(void* out, std::int64_t count) {
   auto* bytes = static_cast<std::uint8_t*>(out);
   std::int64_t done = 0;
-  if (!reader_.seekable() && position_ < taken_) {
-    // Again from the stream's start as kept.
-    done = std::min<std::int64_t>(count, std::int64_t(taken_ - position_));
-    std::memcpy(bytes, start_.data() + position_, std::size_t(done));
-  }
   while (done < count) {
-    const std::size_t wanted = std::size_t(count - done);
-    const std::size_t got =
-        reader_.seekable() ? reader_.read(bytes + done, wanted) : take(bytes + done, wanted);
+    const std::size_t got = reader_.read(bytes + done, std::size_t(count - done));
     if (got == 0) {
       break;
     }
@@ -185,15 +152,6 @@ std::int64_t SoundFile::read_bytes(void* out, std::int64_t count) {
   }
   position_ += std::uint64_t(done);
   return done;
-}
-
-std::size_t SoundFile::take(std::uint8_t* out, std::size_t count) {
-  const std::size_t got = reader_.read(out, count);
-  if (start_.size() == taken_ && taken_ < kKeptStartBytes) {
-    start_.insert(start_.end(), out, out + std::min<std::uint64_t>(got, kKeptStartBytes - taken_));
-  }
-  taken_ += got;
-  return got;
 }
 
 }  // namespace vplay::app

@@ -1,7 +1,6 @@
 // A sound file of any format libsndfile reads (WAV of any width or float, A-law and µ-law WAV,
-// AIFF, FLAC, Ogg …), read through a byte reader, so that standard input and files are read
-// alike: its format, the codec its samples keep in a voice file, and its frames as signed
-// 16-bit samples.
+// AIFF, FLAC, Ogg …), read through a seekable byte reader (standard input's copy, or a file): its
+// format, the codec its samples keep in a voice file, and its frames as signed 16-bit samples.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,7 @@ namespace vplay::app {
 
 class SoundFile {
  public:
+  // `reader` can seek, as libsndfile's readers need.
   explicit SoundFile(voc::ByteReader& reader) : reader_(reader) {}
   ~SoundFile();
   SoundFile(const SoundFile&) = delete;
@@ -48,9 +48,6 @@ class SoundFile {
   std::int64_t tell() const { return std::int64_t(position_); }
 
  private:
-  // From a stream: takes `count` more bytes of it, keeping those of its start.
-  std::size_t take(std::uint8_t* out, std::size_t count);
-
   voc::ByteReader& reader_;
   SNDFILE* file_ = nullptr;
   voc::SoundFormat format_;
@@ -59,10 +56,6 @@ class SoundFile {
   bool wide_ = false;  // samples wider than 16 bits or floating-point, rounded here
   std::vector<float> floats_;
   std::uint64_t position_ = 0;
-  // A stream's start, where the library seeks back as it reads the header, and how much of
-  // the stream was taken.
-  std::vector<std::uint8_t> start_;
-  std::uint64_t taken_ = 0;
 };
 
 }  // namespace vplay::app

@@ -88,7 +88,7 @@ class VocOutput {
   }
 
  private:
-  // Looks at the first bytes; a stream gets them back through a prefix reader.
+  // Looks at the first bytes; a stream gets them back through a prefix reader, or in its copy.
   std::optional<int> recognise() {
     std::vector<std::uint8_t> start(voc::kMagic.size());
     start.resize(read_start(reader_, start));
@@ -100,9 +100,17 @@ class VocOutput {
         return kBadFile;
       }
       input_ = &reader_;
-    } else {
+    } else if (voice_) {
       prefix_.emplace(reader_, std::move(start));
       input_ = &*prefix_;
+    } else {
+      // libsndfile's readers seek: a stream is read whole into a copy first.
+      std::string reason;
+      if (!stream_copy_.open_copy(start, reader_, reason)) {
+        messages_.error(reason);
+        return kBadFile;
+      }
+      input_ = &stream_copy_;
     }
     return std::nullopt;
   }
@@ -285,6 +293,7 @@ class VocOutput {
   Messages messages_;
   FileReader reader_;
   std::optional<voc::PrefixReader> prefix_;
+  FileReader stream_copy_;
   voc::ByteReader* input_ = nullptr;
   bool voice_ = false;
   output::OutputFile out_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -70,14 +71,18 @@ Adpcm8Rules make_rules(std::initializer_list<CodeLayout> layouts, int step_max) 
 
 // The search keeps one path per group of nearby states rather than per state: a beam of
 // near-copies (the same step, samples a unit apart) has few ways to go, and one spread over
-// the groups follows the source much better at the same width. Paths into the 8-bit codecs'
-// states share a group when their samples agree but for the low bits given here (by codec);
-// a search wide enough for every state keeps them all apart, which is exhaustive.
-unsigned merge_shift(Codec codec, int beam) {
-  if (beam >= 256 * static_cast<int>(kSteps)) {
-    return 0;
-  }
-  return codec == Codec::adpcm4 ? 1 : codec == Codec::adpcm3 ? 3 : 2;
+// the groups follows the source much better at the same width. Paths share a group when
+// their samples agree but for their low bits: `coarse` of them at a beam of 16, one fewer
+// for each doubling of the beam (`coarse` by codec, as measured on speech), never fewer than
+// `lowest`. A search wide enough for every state keeps them all apart: it is exhaustive.
+unsigned merge_shift(int coarse, int beam, int lowest) {
+  const int fine_groups = std::bit_width(static_cast<unsigned>(beam)) - 1;
+  return static_cast<unsigned>(std::clamp(coarse + 4 - fine_groups, lowest, 15));
+}
+
+unsigned adpcm8_merge_shift(Codec codec, int beam) {
+  const int coarse = codec == Codec::adpcm4 ? 1 : codec == Codec::adpcm3 ? 3 : 2;
+  return std::min(7u, merge_shift(coarse, beam, 0));
 }
 
 const Adpcm8Rules& rules_for(Codec codec) {
@@ -156,13 +161,14 @@ struct Adpcm16Model {
   // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
   // the step.
   std::uint32_t key(State state) const {
-    return static_cast<std::uint32_t>(state.sample + 32768) >> kSampleShift |
-           static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - kSampleShift);
+    return static_cast<std::uint32_t>(state.sample + 32768) >> sample_shift |
+           static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - sample_shift);
   }
-  std::uint32_t key_count() const { return 1u << (16 - kSampleShift) << (15 - kStepShift); }
+  std::uint32_t key_count() const { return 1u << (16 - sample_shift) << (15 - kStepShift); }
 
-  static constexpr unsigned kSampleShift = 12;
+  // 128 groups of the step; of the sample, 16 at a beam of 16 and never more than 1024.
   static constexpr unsigned kStepShift = 8;
+  unsigned sample_shift;
 };
 
 // The search of one codec and layout, with the decoded samples of its codes kept for tests.
@@ -201,7 +207,7 @@ class Adpcm8Search final : public CodecSearch {
   Adpcm8Search(Codec codec, unsigned channels, int beam)
       : rules_(rules_for(codec)),
         channels_(channels),
-        search_({&rules_, merge_shift(codec, beam)}, beam, kDecisionDelay) {}
+        search_({&rules_, adpcm8_merge_shift(codec, beam)}, beam, kDecisionDelay) {}
 
   void start_block() override {
     require_idle(search_.held() == 0);
@@ -268,7 +274,7 @@ class Adpcm16Search final : public CodecSearch {
  public:
   Adpcm16Search(unsigned channels, int beam) {
     for (unsigned channel = 0; channel < channels; ++channel) {
-      searches_.emplace_back(Adpcm16Model{}, beam, kDecisionDelay);
+      searches_.emplace_back(Adpcm16Model{merge_shift(12, beam, 6)}, beam, kDecisionDelay);
     }
   }
 

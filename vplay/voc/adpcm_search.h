@@ -1,9 +1,9 @@
 // The search behind the ADPCM encoders: a beam over the decoder's states that keeps the best
-// path into each state and decides its codes a bounded delay behind the newest sample.
+// path into each state (or group of states the codec's model treats as one) and decides its
+// codes a bounded delay behind the newest sample.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -105,8 +105,8 @@ class BeamSearch {
     std::uint32_t index = 0;
   };
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  // Every code of every state fits the index; costs beyond the ceiling (paths far worse than
-  // the best) compare as equal.
+  // Twice the widest beam fits the index; costs beyond the ceiling (paths far worse than the
+  // best) compare as equal.
   static constexpr unsigned kIndexBits = 21;
   static constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
   static constexpr std::int64_t kCostCeiling = (std::int64_t{1} << (64 - kIndexBits)) - 1;

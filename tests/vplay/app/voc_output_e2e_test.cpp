@@ -1,8 +1,11 @@
 // The real `vplay --voc`: WAV to voice file to WAV keeps every sample, the peers (sox, ffmpeg,
 // libsndfile) read our files with our samples, a voice file keeps its structure, --classic,
-// the input is checked before the output is touched, and each kind of target is written as
-// --wav writes it.
+// the input is checked before the output is touched, each kind of target is written as --wav
+// writes it, and a signal leaves nothing behind.
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "process.h"
 #include "test_files.h"
 #include "voc/decode_helpers.h"
@@ -495,7 +499,8 @@ TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
 }
 
 TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault) {
-  const std::string wav = wav_file(22050, 2, 16, noise(8000));
+  // Larger than what libsndfile reads of its header, which it seeks past and back.
+  const std::string wav = wav_file(22050, 2, 16, noise(3000000));
   const fs::path in = save("in.wav", wav);
   const fs::path file_out = dir_ / "file.voc";
   ASSERT_EQ(run({"--voc", file_out.string(), in.string()}).exit_status, 0);
@@ -521,6 +526,49 @@ TEST_F(VocOutput, StandardInputAndOutputWorkAndAStreamKeepsWhatCameBeforeAFault)
   const Structure structure = structure_of(failed.out);
   EXPECT_EQ(structure.lines, (std::vector<std::string>{"sound 10000 Hz 1 ch 500"}));
   EXPECT_TRUE(structure.faults.empty());
+}
+
+TEST_F(VocOutput, EveryEndingSignalLeavesNoFileBehind) {
+  signal(SIGPIPE, SIG_IGN);  // writing to the FIFO after the program ended must not end the test
+  Bytes payload(100000, 0x80);
+  payload[0] = 156;  // 10 kHz
+  payload[1] = 0;    // 8-bit PCM
+  const Bytes voice = VocBuilder().block(voc::BlockType::sound, payload, 200000).bytes();
+  std::string wav = wav_file(22050, 2, 16, noise(100000));
+  wav.replace(40, 4, std::string("\x00\x00\x10\x00", 4));  // more data than comes
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"voice_file", std::string(voice.begin(), voice.end())}, {"wav", wav}};
+  const auto temporary_exists = [&] {
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().starts_with(".vplay-")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& [name, start] : inputs) {
+    for (const int number : ending_signals()) {
+      SCOPED_TRACE(name + ", " + strsignal(number));
+      // The input comes from a FIFO that is kept open, so the conversion waits half-way.
+      const fs::path fifo = dir_ / "in.fifo";
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      Process converter(dir_, {VPLAY_PATH, "--voc", (dir_ / "out.voc").string(), fifo.string()});
+      std::ofstream writer(fifo, std::ios::binary);
+      writer << start << std::flush;
+      // All but the pipe's last 64 KiB were read: the voice file's output is open, the sound
+      // file is being copied.
+      EXPECT_TRUE(wait_for([&] {
+        return converter.waiting_in().find("poll") != std::string::npos;
+      })) << converter.waiting_in();
+      converter.signal(number);
+      const Outcome outcome = converter.wait(std::chrono::seconds(5));
+      EXPECT_EQ(outcome.signal, number) << outcome.err;
+      EXPECT_FALSE(temporary_exists());
+      EXPECT_FALSE(fs::exists(dir_ / "out.voc"));
+      writer.close();
+      fs::remove(fifo);
+    }
+  }
 }
 
 }  // namespace
