@@ -113,13 +113,21 @@ TEST_F(Converting, MarkersAndTextsBecomeCuePointsThatReadersStepOver) {
       EXPECT_TRUE(theirs.empty() || theirs == samples) << reader << " reads other samples";
     }
   }
-  // Back into a voice file, the cue points are markers and texts at their frames again.
-  const fs::path back = dir_ / "back.voc";
-  const fs::path again = dir_ / "again.wav";
-  ASSERT_EQ(run({"--voc", back.string(), file.string()}).exit_status, 0);
-  ASSERT_EQ(run({"--wav", again.string(), back.string()}).exit_status, 0);
-  EXPECT_EQ(cues_in(again), expected);
-  EXPECT_TRUE(data_of(again) == data_of(file));
+  // Back into a voice file, from a file or from a pipe, the cue points are markers and texts
+  // at their frames again.
+  for (const bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "pipe" : "file");
+    const fs::path back = dir_ / "back.voc";
+    const fs::path again = dir_ / "again.wav";
+    const std::string pipe =
+        "cat '" + file.string() + "' | '" VPLAY_PATH "' --voc '" + back.string() + "' -";
+    ASSERT_EQ(piped ? std::system(pipe.c_str())
+                    : run({"--voc", back.string(), file.string()}).exit_status,
+              0);
+    ASSERT_EQ(run({"--wav", again.string(), back.string()}).exit_status, 0);
+    EXPECT_EQ(cues_in(again), expected);
+    EXPECT_TRUE(data_of(again) == data_of(file));
+  }
 }
 
 TEST_F(Converting, AFolderTakesEveryFileAndABadOneStopsNoOther) {
