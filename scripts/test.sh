@@ -82,13 +82,15 @@ stage_fuzz() {
   # Each fuzz/NAME_fuzzer.cpp is the fuzzer NAME_fuzzer.
   local fuzzers
   fuzzers=$(find fuzz -name '*_fuzzer.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
-  BUILD_TARGETS="$fuzzers make_scan_files fonts samples" scripts/build.sh build-fuzz \
+  BUILD_TARGETS="$fuzzers make_scan_files vplay fonts samples" scripts/build.sh build-fuzz \
     --preset=fuzzing
   # The files that once made the scan replay repeats or overflow its counts seed the voice-file
   # fuzzers, and the fuzzer of repeats allows each input 1 s, which such a scan exceeded.
   local scan_seeds=build-fuzz/scan-seeds
   mkdir -p "$scan_seeds"
   build-fuzz/bench/vplay/make_scan_files "$scan_seeds" 20000
+  # A WAV of ours with a text and a marker as cue points seeds the reader of cue points.
+  build-fuzz/vplay -q --wav "$scan_seeds/cues.wav" build-fuzz/samples/TEXT.VOC
   local name
   for name in $fuzzers; do
     local f=build-fuzz/$name corpus=build-fuzz/corpus-$name
@@ -109,6 +111,7 @@ fuzz_seeds() {
     voc_fuzzer | wav_fuzzer | voc_repeat_fuzzer)
       echo build-fuzz/samples/*.VOC build-fuzz/scan-seeds/*.voc
       ;;
+    cue_fuzzer) echo build-fuzz/scan-seeds/cues.wav ;;
   esac
 }
 fuzz_seconds_per_input() {

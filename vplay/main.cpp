@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/folder_output.h"
 #include "app/info.h"
 #include "app/playback.h"
 #include "app/voc_output.h"
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
       std::printf("vplay %s\n", VPLAY_VERSION);
       return 0;
     case Command::Action::write_wav:
-      return vplay::app::write_wav(*command);
+      return vplay::app::convert_files(*command, &Command::wav_path, ".wav", vplay::app::write_wav);
     case Command::Action::write_voc:
-      return vplay::app::write_voc(*command);
+      return vplay::app::convert_files(*command, &Command::voc_path, ".voc", vplay::app::write_voc);
     case Command::Action::info:
       return vplay::app::list_files(*command);
     case Command::Action::play:

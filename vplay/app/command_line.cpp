@@ -218,10 +218,6 @@ std::optional<Command> parse_command_line(std::span<const std::string_view> args
     error = "--wav, --voc and --info cannot be combined";
     return std::nullopt;
   }
-  if ((wav || voc) && command.files.size() != 1) {
-    error = std::string(wav ? "--wav" : "--voc") + " takes exactly one file";
-    return std::nullopt;
-  }
   if (voc_choices && !voc) {
     error = "--codec, --rate, --channels, --classic and --no-dither go with --voc";
     return std::nullopt;
@@ -272,6 +268,8 @@ std::string_view usage_text() {
          "    --classic       version 1.10 blocks only (the nearest rate they hold)\n"
          "    --no-dither     16-bit sound made 8-bit is rounded without dither\n"
          "  -i, --info        list the header and every block, play nothing\n"
+         "  OUT a folder (ending in / or existing): each FILE... becomes OUT/NAME.wav or\n"
+         "  .voc; markers and texts go into a WAV as cue points and come back from one\n"
          "  FILE - is standard input; -- ends the options\n"
          "keys while playing: Space pauses and resumes, Left / Right seek 5 s back and\n"
          "  forth, any other key stops\n"

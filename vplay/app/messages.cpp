@@ -85,10 +85,14 @@ void Messages::on_marker(std::uint16_t value) {
   }
 }
 
-void Messages::on_warning(const voc::Fault& warning) {
+void Messages::warning(std::string_view what) {
   if (!quiet_) {
-    error("warning: " + voc::describe(warning));
+    error("warning: " + std::string(what));
   }
+}
+
+void Messages::on_warning(const voc::Fault& fault) {
+  warning(voc::describe(fault));
 }
 
 }  // namespace vplay::app

@@ -18,6 +18,8 @@ class Messages final : public voc::DecodeListener {
   // "vplay: FILE: what", always shown, unless a stop signal cut the work short.
   void error(std::string_view what) { error_about(file_, what); }
   void error_about(std::string_view path, std::string_view what);
+  // "vplay: FILE: warning: what", unless quiet.
+  void warning(std::string_view what);
   void info(std::string_view line);
   // Redraws the progress or status line in place (only on a terminal, unless quiet 2).
   void progress(std::string_view line);
@@ -38,7 +40,8 @@ class Messages final : public voc::DecodeListener {
   bool quiet_;
   bool show_blocks_;
   bool progress_allowed_;
-  bool progress_shown_ = false;
+  // One line of the terminal, whichever instance drew it: the file's or a folder's progress.
+  static inline bool progress_shown_ = false;
   bool in_text_ = false;
 };
 

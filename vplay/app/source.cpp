@@ -5,8 +5,12 @@
 
 namespace vplay::app {
 
-Source::Source(Messages& messages, bool loop_endless, std::size_t chunk_frames)
-    : messages_(messages), loop_endless_(loop_endless), frames_(2 * chunk_frames) {}
+Source::Source(Messages& messages, bool loop_endless, std::size_t chunk_frames,
+               voc::DecodeListener* listener)
+    : messages_(messages),
+      listener_(listener ? *listener : messages),
+      loop_endless_(loop_endless),
+      frames_(2 * chunk_frames) {}
 
 std::optional<int> Source::open(const std::string& path) {
   std::string reason;
@@ -37,7 +41,7 @@ std::optional<int> Source::start() {
 }
 
 voc::Fault Source::open_decoder() {
-  decoder_ = std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &messages_);
+  decoder_ = std::make_unique<voc::Decoder>(reader_, voc::DecodeOptions{loop_endless_}, &listener_);
   return decoder_->open();
 }
 

@@ -17,8 +17,10 @@ namespace vplay::app {
 class Source {
  public:
   // `loop_endless`: an endless repeat loops (else it plays once); `chunk_frames`: decoded at
-  // a time.
-  Source(Messages& messages, bool loop_endless, std::size_t chunk_frames);
+  // a time; `listener`: told of the decoder's texts, markers and warnings (by default
+  // `messages`).
+  Source(Messages& messages, bool loop_endless, std::size_t chunk_frames,
+         voc::DecodeListener* listener = nullptr);
 
   // Opens the file; an exit status on failure.
   std::optional<int> open(const std::string& path);
@@ -45,6 +47,7 @@ class Source {
   voc::Fault open_decoder();
 
   Messages& messages_;
+  voc::DecodeListener& listener_;
   bool loop_endless_;
   FileReader reader_;
   std::optional<voc::Summary> summary_;

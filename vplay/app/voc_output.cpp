@@ -15,7 +15,9 @@
 #include "app/sound_run.h"
 #include "app/voc_copy.h"
 #include "output/output_file.h"
+#include "output/replace_guard.h"
 #include "output/voc_writer.h"
+#include "output/wav_cues.h"
 #include "signals/stop_signals.h"
 
 namespace vplay::app {
@@ -59,8 +61,9 @@ class VocOutput {
     if (status) {
       return failed(*status);
     }
-    std::string error;
-    if (!out_.open(command_.voc_path, reader_.identity(), error)) {
+    std::string error =
+        output::refuse_replacing(command_.voc_path, output::OutputKind::voc, reader_.identity());
+    if (!error.empty() || !out_.open(command_.voc_path, reader_.identity(), error)) {
       return failed(kOutputNotWritten, error);
     }
     if (!writer_->start()) {
@@ -133,6 +136,9 @@ class VocOutput {
   }
 
   std::optional<int> check_sound_file() {
+    // A WAV's cue points, read before libsndfile takes the reader, come back as markers and
+    // texts at their frames.
+    marks_ = output::voice_marks(output::read_cue_points(*input_));
     sound_.emplace(*input_);
     std::string reason;
     if (!sound_->open(reason)) {
@@ -172,7 +178,16 @@ class VocOutput {
 
   std::optional<int> convert_sound_file() {
     const voc::SoundFormat format = sound_->format();
-    if (!run_->begin(format, sound_->raw_is_voice_form(), sound_->frames(), error_)) {
+    // The marks at the start come before the sound block, those past its end after it; marks
+    // between its frames split it, and sound split so is gathered rather than streamed.
+    if (!write_marks_to(0)) {
+      return kOutputNotWritten;
+    }
+    const std::optional<std::uint64_t> frames = sound_->frames();
+    const bool split =
+        next_mark_ < marks_.size() && (!frames || marks_[next_mark_].frame < *frames);
+    if (!run_->begin(format, sound_->raw_is_voice_form() && !split, split ? std::nullopt : frames,
+                     error_)) {
       return kOutputNotWritten;
     }
     if (!(run_->copies_bytes() ? copy_sound_bytes() : convert_samples())) {
@@ -183,19 +198,51 @@ class VocOutput {
       messages_.error(fault);
       return kBadFile;
     }
-    return run_->end(error_) ? std::nullopt : std::optional(kOutputNotWritten);
+    // Cue points past the last frame follow the sound.
+    return run_->end(error_) && write_marks_to(UINT64_MAX) ? std::nullopt
+                                                           : std::optional(kOutputNotWritten);
   }
 
-  // Samples decoded by libsndfile, converted and encoded.
-  bool convert_samples() {
-    const unsigned channels = sound_->format().stream.channels;
-    std::vector<std::int16_t> frames(kChunkFrames * channels);
-    while (const std::size_t count = sound_->read(frames.data(), kChunkFrames)) {
-      if (!run_->samples({frames.data(), count * channels}, error_)) {
+  // Writes the marks not yet written whose frames are at most `frame`.
+  bool write_marks_to(std::uint64_t frame) {
+    for (; next_mark_ < marks_.size() && marks_[next_mark_].frame <= frame; ++next_mark_) {
+      const output::VoiceMark& mark = marks_[next_mark_];
+      if (!(mark.is_text ? writer_->text(mark.text) : writer_->marker(mark.marker))) {
+        error_ = writer_->error();
         return false;
       }
     }
     return true;
+  }
+
+  // Samples decoded by libsndfile, converted and encoded. A mark inside the sound ends the run
+  // there and the sound goes on in a run of its own, so that what the resampler and the ADPCM
+  // encoder hold back comes before the mark, which lies exactly at its frame.
+  bool convert_samples() {
+    const voc::SoundFormat format = sound_->format();
+    const unsigned channels = format.stream.channels;
+    std::vector<std::int16_t> frames(kChunkFrames * channels);
+    for (std::uint64_t frame = 0;;) {
+      std::size_t wanted = kChunkFrames;
+      if (next_mark_ < marks_.size()) {
+        wanted = std::size_t(std::min<std::uint64_t>(wanted, marks_[next_mark_].frame - frame));
+      }
+      const std::size_t count = sound_->read(frames.data(), wanted);
+      if (count == 0) {
+        return true;
+      }
+      if (!run_->open() && !run_->begin(format, false, std::nullopt, error_)) {
+        return false;
+      }
+      frame += count;
+      if (!run_->samples({frames.data(), count * channels}, error_)) {
+        return false;
+      }
+      const bool at_mark = next_mark_ < marks_.size() && marks_[next_mark_].frame == frame;
+      if (at_mark && !(run_->end(error_) && write_marks_to(frame))) {
+        return false;
+      }
+    }
   }
 
   // The file's own bytes, read straight into the output's buffer where it lends room; a part
@@ -254,6 +301,8 @@ class VocOutput {
   std::optional<SoundRun> run_;
   std::optional<VocCopy> copy_;
   std::optional<SoundFile> sound_;
+  std::vector<output::VoiceMark> marks_;  // of a WAV's cue points, in the order of their frames
+  std::size_t next_mark_ = 0;
   std::string error_;
 };
 

@@ -10,6 +10,7 @@ namespace vplay::output {
 namespace {
 
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+constexpr std::uint64_t kChunksFailed = UINT64_MAX;  // what append_chunks() returns on failure
 
 void put(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -42,10 +43,12 @@ SampleForm wav_form(const std::optional<voc::Summary>& summary) {
 }
 
 std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> data_bytes,
-                       SampleForm form) {
+                       SampleForm form, std::uint64_t chunk_bytes) {
   const std::uint32_t block_align = format.channels * sample_bytes(form);
   std::string header = "RIFF";
-  put(header, data_bytes ? std::uint32_t(*data_bytes + kWavHeaderBytes - 8) : kUnknownSize, 4);
+  put(header,
+      data_bytes ? std::uint32_t(*data_bytes + kWavHeaderBytes - 8 + chunk_bytes) : kUnknownSize,
+      4);
   header += "WAVEfmt ";
   put(header, 16, 4);
   put(header, 1, 2);  // PCM
@@ -162,7 +165,7 @@ bool WavWriter::flush(std::string& error) {
   return converter_.flush() || fail(error);
 }
 
-bool WavWriter::finish(std::string& error) {
+bool WavWriter::finish(std::string& error, std::string_view chunks) {
   if (!flush(error)) {
     return false;
   }
@@ -176,12 +179,18 @@ bool WavWriter::finish(std::string& error) {
         return fail(error);
       }
     }
-    return true;
+    // The header, sent before the chunks were known, counts the data alone; readers that walk
+    // the chunks to the end of the stream find them.
+    return append_chunks(chunks) != kChunksFailed || fail(error);
   }
   if (!sink_.can_rewrite_start()) {
-    return true;
+    return true;  // of unknown length: what follows the data would be read as samples
   }
-  const std::string header = wav_header(format_, data_bytes_, form_);
+  const std::uint64_t chunk_bytes = append_chunks(chunks);
+  if (chunk_bytes == kChunksFailed) {
+    return fail(error);
+  }
+  const std::string header = wav_header(format_, data_bytes_, form_, chunk_bytes);
   if (!sink_.rewrite_start(reinterpret_cast<const std::uint8_t*>(header.data()), header.size())) {
     write_error_ = sink_.error();
     return fail(error);
@@ -231,6 +240,20 @@ bool WavWriter::take_data_bytes(std::uint64_t& bytes) {
   }
   data_bytes_ += bytes;
   return true;
+}
+
+std::uint64_t WavWriter::append_chunks(std::string_view chunks) {
+  if (chunks.empty()) {
+    return 0;
+  }
+  std::string bytes(data_bytes_ % 2, '\0');  // a data chunk of odd size is padded
+  bytes += chunks;
+  if (data_bytes_ + bytes.size() > kMaxWavDataBytes) {
+    return 0;
+  }
+  return write_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
+             ? bytes.size()
+             : kChunksFailed;
 }
 
 bool WavWriter::write_bytes(const std::uint8_t* bytes, std::size_t count) {

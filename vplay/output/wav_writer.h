@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "output/byte_sink.h"
 #include "output/converter.h"
@@ -42,8 +43,10 @@ class WavWriter {
              std::string& error);
   // Decodes and writes the decoder's next frames; `ended` once it has none.
   bool write_next(voc::Decoder& decoder, bool& ended, std::string& error);
-  // Writes what the converter still holds and completes the header.
-  bool finish(std::string& error);
+  // Writes what the converter still holds, then `chunks` (whole RIFF chunks, such as cue
+  // points) after the data, and completes the header. The chunks are left out where a stream
+  // of unknown length would take them for samples, or where the file would pass 4 GiB.
+  bool finish(std::string& error, std::string_view chunks = {});
   // Writes what the converter still holds, no more: what a stream gets when its input fails.
   bool flush(std::string& error);
   // True once a stream holds all the data its header declares: later frames would be cut.
@@ -62,6 +65,8 @@ class WavWriter {
   // holds.
   bool take_data_bytes(std::uint64_t& bytes);
   bool write_bytes(const std::uint8_t* bytes, std::size_t count);
+  // Appends `chunks` after the data; the bytes this adds to the file, 0 when left out.
+  std::uint64_t append_chunks(std::string_view chunks);
   bool fail(std::string& error);
 
   ByteSink& sink_;
@@ -81,8 +86,9 @@ inline constexpr std::size_t kWavHeaderBytes = 44;
 inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
 std::uint64_t wav_data_bytes(voc::StreamFormat format, std::uint64_t frames, SampleForm form);
 
-// The header; no size: the sizes of a stream of unknown length.
+// The header; no size: the sizes of a stream of unknown length. `chunk_bytes`: of the chunks
+// after the data, its pad byte included.
 std::string wav_header(voc::StreamFormat format, std::optional<std::uint64_t> data_bytes,
-                       SampleForm form = SampleForm::s16);
+                       SampleForm form = SampleForm::s16, std::uint64_t chunk_bytes = 0);
 
 }  // namespace vplay::output

@@ -56,6 +56,9 @@ std::size_t Decoder::read_frames(Sample* out, std::size_t max_frames) {
     }
     if (done == 0) {
       format_ = segment_format_;
+      if (!clock_) {
+        clock_.emplace(format_.rate_hz);
+      }
     } else if (segment_format_ != format_) {
       break;
     }
@@ -65,6 +68,7 @@ std::size_t Decoder::read_frames(Sample* out, std::size_t max_frames) {
     const std::size_t frames = produce(out + done * format_.channels, max_frames - done);
     done += frames;
     frames_read_ += frames;
+    clock_->advance(frames, format_.rate_hz);
     frames_this_pass_ += frames;
   }
   return done;

@@ -13,6 +13,7 @@
 #include "voc/codecs.h"
 #include "voc/fault.h"
 #include "voc/input_buffer.h"
+#include "voc/stream_format.h"
 
 namespace vplay::voc {
 
@@ -57,6 +58,9 @@ class Decoder {
   StreamFormat format() const { return format_; }
   // The error that ended decoding early, or "no sound data" when nothing was decoded.
   Fault error() const { return error_; }
+  // The frames read so far, counted at the rate of the first frames as a conversion to that
+  // rate makes them: where a text or marker reported now lies in a WAV of that format.
+  std::uint64_t position() const { return clock_ ? clock_->frames() : 0; }
 
  private:
   enum class Segment { none, sound, silence };
@@ -89,7 +93,8 @@ class Decoder {
   Fault error_;
   bool ended_ = false;
   StreamFormat format_;
-  std::uint64_t frames_read_ = 0;  // none at the end: "no sound data"
+  std::uint64_t frames_read_ = 0;    // none at the end: "no sound data"
+  std::optional<FrameClock> clock_;  // from the first frames on
 
   Segment segment_ = Segment::none;
   StreamFormat segment_format_;

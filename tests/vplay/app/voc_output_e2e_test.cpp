@@ -453,10 +453,12 @@ TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
     std::function<fs::path()> make;  // prepares the target; returns OUT
     std::function<void()> check;
   };
+  // What each target held: an old voice file, the only kind of file --voc replaces.
+  const VocBuilder old = VocBuilder().marker(1);
   const std::vector<Row> rows = {
       {"existing_0600_file",
        [&] {
-         save("old.voc", std::string("old"));
+         save("old.voc", old);
          chmod((dir_ / "old.voc").c_str(), 0600);
          return dir_ / "old.voc";
        },
@@ -466,7 +468,7 @@ TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
        }},
       {"symbolic_link",
        [&] {
-         save("target.voc", std::string("old"));
+         save("target.voc", old);
          fs::create_symlink("target.voc", dir_ / "link.voc");
          return dir_ / "link.voc";
        },
@@ -476,7 +478,7 @@ TEST_F(VocOutput, TargetsGetTheVoiceFileAndKeepWhatTheyAre) {
        }},
       {"hard_link",
        [&] {
-         save("first.voc", std::string("old"));
+         save("first.voc", old);
          fs::create_hard_link(dir_ / "first.voc", dir_ / "second.voc");
          return dir_ / "first.voc";
        },

@@ -255,9 +255,12 @@ TEST_F(WavTargets, FailuresLeaveTheOldFileWhole) {
   EXPECT_EQ(outcome.exit_status, 4);
   EXPECT_EQ(outcome.err,
             "vplay: " + (dir_ / "missing" / "out.wav").string() + ": No such file or directory\n");
-  outcome = run({"--wav", dir_.string(), input_.string()});
+  // A folder as OUT takes the file's WAV by its name; a folder there is refused.
+  const fs::path taken = dir_ / "folder" / (input_.stem().string() + ".wav");
+  fs::create_directories(taken);
+  outcome = run({"--wav", (dir_ / "folder").string(), input_.string()});
   EXPECT_EQ(outcome.exit_status, 4);
-  EXPECT_EQ(outcome.err, "vplay: " + dir_.string() + ": Is a directory\n");
+  EXPECT_EQ(outcome.err, "vplay: " + taken.string() + ": Is a directory\n");
   expect_no_temporary_files(dir_);
 }
 
