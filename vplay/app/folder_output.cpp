@@ -45,13 +45,14 @@ int convert_files(const Command& command, std::string Command::*output, std::str
   const std::string& folder = command.*output;
   if (folder == "-" || !names_folder(folder)) {
     if (command.files.size() != 1) {
-      Messages(folder, false, false)
+      Messages(folder, 0, false)
           .error("is not a folder: with more than one file, the output must be a folder");
       return kUsage;
     }
     return convert(command);
   }
-  Messages progress(folder, command.quiet, false);
+  // The folder's progress line is the header of a run: -q leaves it out, as it does the others.
+  Messages progress(folder, command.quiet > 0 ? 2u : 0u, false);
   std::set<std::string> written;
   int worst = 0;
   const std::size_t total = command.files.size();
