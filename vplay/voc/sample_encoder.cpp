@@ -93,6 +93,9 @@ void SampleEncoder::start_block() {
 }
 
 void SampleEncoder::encode(std::span<const std::int16_t> samples, std::vector<std::uint8_t>& out) {
+  if (samples.empty()) {
+    return;  // an empty block: nothing to add (and no buffer to copy from or to)
+  }
   const std::size_t start = out.size();
   switch (codec_) {
     case Codec::pcm_u8:

@@ -67,5 +67,16 @@ TEST(Narrower, DitherKeepsTheMeanWithinOneStep) {
   EXPECT_EQ(again(64), voc::Narrower(true)(64)) << "the same output from run to run";
 }
 
+// A sound block of no samples (the fuzzer's find) adds no bytes in any codec.
+TEST(SampleEncoder, NoSamplesAddNothing) {
+  for (const Codec codec : {Codec::pcm_u8, Codec::pcm_s16, Codec::alaw, Codec::mulaw}) {
+    SCOPED_TRACE(static_cast<int>(codec));
+    voc::SampleEncoder encoder(codec, 1, false);
+    std::vector<std::uint8_t> out;
+    encoder.encode({}, out);
+    EXPECT_TRUE(out.empty());
+  }
+}
+
 }  // namespace
 }  // namespace vplay::testing
