@@ -110,13 +110,14 @@ struct Adpcm8Model {
     return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
   }
   // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
-  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer.
+  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer. T is a
+  // power of two: the division is a shift.
   unsigned nearest(State state, unsigned position, unsigned sign, int target) const {
     const int step = 1 << state.log_step;
     const int beyond_half = (sign ? state.sample - target : target - state.sample) - step / 2;
     const int magnitudes = static_cast<int>(rules->codes[position] / 2);
     const int magnitude =
-        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) / step);
+        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) >> state.log_step);
     return static_cast<unsigned>(static_cast<int>(sign) * magnitudes + magnitude);
   }
   std::uint32_t key(State state) const {
