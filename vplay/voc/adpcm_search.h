@@ -120,27 +120,23 @@ class BeamSearch {
 
   // Every code from every kept state; the best path into each new state, the `beam_` best.
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
-  // nearest and rise after it. The nearest codes of each state and sign are offered first:
-  // once `beam_` paths are kept, the costliest of them bounds the cost of any path let in,
-  // and the other codes are tried outwards from the nearest, each side stopping at the first
-  // code past the bound. The states are kept cheapest first, so the cheapest are expanded
-  // while the bound is loose and the rest stop at it.
+  // nearest and rise after it. Once `beam_` paths are kept, the costliest of them bounds the
+  // cost of any path let in: each state's codes are tried outwards from the nearest of each
+  // sign, each side stopping at the first code past the bound (a sign whose nearest is past
+  // it is skipped). The states are kept cheapest first, so the bound is tight when the costly
+  // ones come, and the states that already cost the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
     nearest_.resize(2 * candidates_.size());
     count_ = 0;
     next_stamp();
     threshold_ = kNone;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = model_.nearest(candidates_[i].state, position_, sign, target);
-        nearest_[2 * i + sign] = static_cast<std::uint8_t>(nearest);
-        try_code(i, nearest, target);
-      }
-    }
     for (std::size_t i = 0; i < candidates_.size() && candidates_[i].cost < threshold_; ++i) {
       for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = nearest_[2 * i + sign];
+        const unsigned nearest = model_.nearest(candidates_[i].state, position_, sign, target);
+        if (!try_code(i, nearest, target)) {
+          continue;
+        }
         for (unsigned code = nearest + 1;
              code < (sign + 1) * magnitudes && try_code(i, code, target); ++code) {
         }
