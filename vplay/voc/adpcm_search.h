@@ -177,19 +177,19 @@ class BeamSearch {
 
   // A new key takes a free entry, or once `beam_` are kept the costliest one's; a cheaper path
   // into a kept key replaces its entry. Either way the entry rises to its rank.
-  void offer(std::int64_t cost, State state, Link link) {
+  void offer(std::int64_t cost, const State& state, const Link& link) {
     const std::uint32_t key = model_.key(state);
     Slot& slot = slots_[key];
     std::size_t rank = 0;
+    std::uint32_t index = slot.index;
     if (slot.stamp == stamp_) {
-      Entry& entry = entries_[slot.index];
+      Entry& entry = entries_[index];
       if (cost >= entry.cost) {
         return;
       }
-      rank = rank_of(entry.cost, slot.index);
+      rank = rank_of(entry.cost, index);
       entry = {cost, state, link};
     } else {
-      std::uint32_t index = 0;
       if (count_ < beam_) {
         index = static_cast<std::uint32_t>(count_);
         rank = count_++;
@@ -201,10 +201,8 @@ class BeamSearch {
       entries_[index] = {cost, state, link};
       keys_[index] = key;
       slot = {stamp_, index};
-      ranked_[rank].entry = index;
     }
-    ranked_[rank].cost = cost;
-    rise(rank);
+    rise(rank, {cost, index});
     if (count_ == beam_) {
       threshold_ = ranked_[beam_ - 1].cost;
     }
@@ -222,9 +220,8 @@ class BeamSearch {
     return rank;
   }
 
-  // Moves the entry at `rank`, whose cost fell, up past every costlier one.
-  void rise(std::size_t rank) {
-    const Ranked moving = ranked_[rank];
+  // Puts `moving`, which takes the place at `rank` at a lower cost, above every costlier one.
+  void rise(std::size_t rank, Ranked moving) {
     for (; rank > 0 && ranked_[rank - 1].cost > moving.cost; --rank) {
       ranked_[rank] = ranked_[rank - 1];
     }
