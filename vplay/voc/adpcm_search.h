@@ -127,20 +127,20 @@ class BeamSearch {
   // ones come, and the states that already cost the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
-    nearest_.resize(2 * candidates_.size());
     count_ = 0;
     next_stamp();
     threshold_ = kNone;
     for (std::size_t i = 0; i < candidates_.size() && candidates_[i].cost < threshold_; ++i) {
+      const Candidate parent = candidates_[i];
+      const auto tried = [&](unsigned code) { return try_code(parent, i, code, target); };
       for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = model_.nearest(candidates_[i].state, position_, sign, target);
-        if (!try_code(i, nearest, target)) {
+        const unsigned nearest = model_.nearest(parent.state, position_, sign, target);
+        if (!tried(nearest)) {
           continue;
         }
-        for (unsigned code = nearest + 1;
-             code < (sign + 1) * magnitudes && try_code(i, code, target); ++code) {
+        for (unsigned code = nearest + 1; code < (sign + 1) * magnitudes && tried(code); ++code) {
         }
-        for (unsigned code = nearest; code-- > sign * magnitudes && try_code(i, code, target);) {
+        for (unsigned code = nearest; code-- > sign * magnitudes && tried(code);) {
         }
       }
     }
@@ -162,23 +162,23 @@ class BeamSearch {
     }
   }
 
-  // Offers the path through code `code` of candidate `from` unless it costs the threshold.
-  bool try_code(std::size_t from, unsigned code, int target) {
-    const Child child = model_.child(candidates_[from].state, position_, code);
+  // Offers the path through code `code` of `parent`, candidate `from`, unless it costs the
+  // threshold.
+  bool try_code(const Candidate& parent, std::size_t from, unsigned code, int target) {
+    const Child child = model_.child(parent.state, position_, code);
     const std::int64_t error = child.sample - target;
-    const std::int64_t cost = candidates_[from].cost + error * error;
+    const std::int64_t cost = parent.cost + error * error;
     if (cost >= threshold_) {
       return false;
     }
-    offer(cost, child.state,
-          {static_cast<std::uint16_t>(from), static_cast<std::uint8_t>(code), child.sample});
+    offer(cost, child, from, code);
     return true;
   }
 
   // A new key takes a free entry, or once `beam_` are kept the costliest one's; a cheaper path
   // into a kept key replaces its entry. Either way the entry rises to its rank.
-  void offer(std::int64_t cost, const State& state, const Link& link) {
-    const std::uint32_t key = model_.key(state);
+  void offer(std::int64_t cost, const Child& child, std::size_t from, unsigned code) {
+    const std::uint32_t key = model_.key(child.state);
     Slot& slot = slots_[key];
     std::size_t rank = 0;
     std::uint32_t index = slot.index;
@@ -188,7 +188,7 @@ class BeamSearch {
         return;
       }
       rank = rank_of(entry.cost, index);
-      entry = {cost, state, link};
+      fill(entry, cost, child, from, code);
     } else {
       if (count_ < beam_) {
         index = static_cast<std::uint32_t>(count_);
@@ -198,7 +198,7 @@ class BeamSearch {
         index = ranked_[rank].entry;
         slots_[keys_[index]].stamp = 0;
       }
-      entries_[index] = {cost, state, link};
+      fill(entries_[index], cost, child, from, code);
       keys_[index] = key;
       slot = {stamp_, index};
     }
@@ -206,6 +206,17 @@ class BeamSearch {
     if (count_ == beam_) {
       threshold_ = ranked_[beam_ - 1].cost;
     }
+  }
+
+  // Field by field: a whole entry built and copied would be read back before its parts are
+  // stored, a stall on every path kept.
+  static void fill(Entry& entry, std::int64_t cost, const Child& child, std::size_t from,
+                   unsigned code) {
+    entry.cost = cost;
+    entry.state = child.state;
+    entry.link.parent = static_cast<std::uint16_t>(from);
+    entry.link.code = static_cast<std::uint8_t>(code);
+    entry.link.sample = child.sample;
   }
 
   // Where entry `index`, of cost `cost`, stands in the ranking.
@@ -301,8 +312,6 @@ class BeamSearch {
   std::vector<std::uint32_t> keys_;
   std::vector<Ranked> ranked_;
   std::size_t count_ = 0;
-  // Scratch of expand(): each state's nearest code of each sign.
-  std::vector<std::uint8_t> nearest_;
   std::vector<Slot> slots_;
   std::uint32_t stamp_ = 0;
   std::int64_t threshold_ = kNone;
