@@ -143,7 +143,8 @@ struct Adpcm16Model {
     return {state, sample};
   }
   // The sample moves by ((2d + 1)·Q) >> 3 from its decay for magnitude d, nearest the
-  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer.
+  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer. The
+  // neighbours are weighed without branches, whose outcome no predictor guesses.
   unsigned nearest(State state, unsigned, unsigned sign, int target) const {
     const int decayed = (state.sample * 254) >> 8;
     const int distance = sign ? decayed - target : target - decayed;
@@ -152,10 +153,11 @@ struct Adpcm16Model {
       return std::abs(child(state, 0, 8 * sign + static_cast<unsigned>(magnitude)).sample - target);
     };
     int best = guess;
-    for (const int magnitude : {guess - 1, guess + 1}) {
-      if (magnitude >= 0 && magnitude < 8 && error(magnitude) < error(best)) {
-        best = magnitude;
-      }
+    int best_error = error(guess);
+    for (const int magnitude : {std::max(guess - 1, 0), std::min(guess + 1, 7)}) {
+      const int magnitude_error = error(magnitude);
+      best = magnitude_error < best_error ? magnitude : best;
+      best_error = std::min(magnitude_error, best_error);
     }
     return 8 * sign + static_cast<unsigned>(best);
   }
