@@ -17,11 +17,13 @@ namespace vplay::voc {
 //   unsigned positions() const      codes per byte; a code's rule may depend on its place
 //   unsigned magnitudes(unsigned position) const
 //                                   codes of each sign: code = sign · magnitudes + magnitude
-//   Child child(State, unsigned position, unsigned code) const
+//   Moves moves(State, unsigned position) const
+//                                   what every code does from the state, worked out once
+//   Child child(const Moves&, unsigned code) const
 //                                   {State state; int sample}: the state after the code and
 //                                   the sample it outputs; of one sign, the samples never fall
 //                                   as the magnitude grows (positive) or never rise (negative)
-//   unsigned nearest(State, unsigned position, unsigned sign, int target) const
+//   unsigned nearest(const Moves&, unsigned sign, int target) const
 //                                   the code of that sign whose sample comes nearest
 //   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
 //                                   (and for states it may treat as one)
@@ -84,6 +86,7 @@ class BeamSearch {
 
  private:
   using Child = typename Model::Child;
+  using Moves = typename Model::Moves;
   struct Candidate {
     std::int64_t cost;
     State state;
@@ -132,9 +135,12 @@ class BeamSearch {
     threshold_ = kNone;
     for (std::size_t i = 0; i < candidates_.size() && candidates_[i].cost < threshold_; ++i) {
       const Candidate parent = candidates_[i];
-      const auto tried = [&](unsigned code) { return try_code(parent, i, code, target); };
+      const Moves moves = model_.moves(parent.state, position_);
+      const auto tried = [&](unsigned code) {
+        return try_code(parent.cost, moves, i, code, target);
+      };
       for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = model_.nearest(parent.state, position_, sign, target);
+        const unsigned nearest = model_.nearest(moves, sign, target);
         if (!tried(nearest)) {
           continue;
         }
@@ -162,12 +168,13 @@ class BeamSearch {
     }
   }
 
-  // Offers the path through code `code` of `parent`, candidate `from`, unless it costs the
-  // threshold.
-  bool try_code(const Candidate& parent, std::size_t from, unsigned code, int target) {
-    const Child child = model_.child(parent.state, position_, code);
+  // Offers the path through code `code` of candidate `from` (its cost and moves given)
+  // unless it costs the threshold.
+  bool try_code(std::int64_t from_cost, const Moves& moves, std::size_t from, unsigned code,
+                int target) {
+    const Child child = model_.child(moves, code);
     const std::int64_t error = child.sample - target;
-    const std::int64_t cost = parent.cost + error * error;
+    const std::int64_t cost = from_cost + error * error;
     if (cost >= threshold_) {
       return false;
     }
