@@ -104,31 +104,18 @@ struct Adpcm8Model {
   // The state with the row of moves of its step at the code's place.
   struct Moves {
     State state;
-    unsigned magnitudes;
     const std::array<Adpcm8Move, 16>* row;
   };
 
   unsigned positions() const { return rules->positions; }
   unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
   Moves moves(State state, unsigned position) const {
-    return {state, magnitudes(position), &rules->moves[position][state.log_step]};
+    return {state, &rules->moves[position][state.log_step]};
   }
   Child child(const Moves& moves, unsigned code) const {
     const Adpcm8Move& move = (*moves.row)[code];
     const int sample = std::clamp(moves.state.sample + move.delta, 0, 255);
     return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
-  }
-  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
-  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer. T is a
-  // power of two: the division is a shift.
-  unsigned nearest(const Moves& moves, unsigned sign, int target) const {
-    const State state = moves.state;
-    const int step = 1 << state.log_step;
-    const int beyond_half = (sign ? state.sample - target : target - state.sample) - step / 2;
-    const int magnitudes = static_cast<int>(moves.magnitudes);
-    const int magnitude =
-        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) >> state.log_step);
-    return static_cast<unsigned>(static_cast<int>(sign) * magnitudes + magnitude);
   }
   std::uint32_t key(State state) const {
     return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
@@ -149,7 +136,6 @@ struct Adpcm16Model {
   // The sample's decay and, by magnitude, the change of the sample and the next step: the
   // rule's arithmetic done once for all sixteen codes.
   struct Moves {
-    int step;
     int decayed;
     std::array<int, 8> difference;
     std::array<int, 8> next_step;
@@ -158,7 +144,7 @@ struct Adpcm16Model {
   unsigned positions() const { return 2; }
   unsigned magnitudes(unsigned) const { return 8; }
   Moves moves(State state, unsigned) const {
-    Moves moves{state.step, (state.sample * 254) >> 8, {}, {}};
+    Moves moves{(state.sample * 254) >> 8, {}, {}};
     for (int magnitude = 0; magnitude < 8; ++magnitude) {
       moves.difference[magnitude] = ((2 * magnitude + 1) * state.step) >> 3;
       moves.next_step[magnitude] = std::clamp((kAdpcm16StepFactor[magnitude] * state.step) >> 8,
@@ -172,24 +158,6 @@ struct Adpcm16Model {
     const int sample = std::clamp(
         code & 8 ? moves.decayed - difference : moves.decayed + difference, -32768, 32767);
     return {{sample, moves.next_step[magnitude]}, sample};
-  }
-  // The sample moves by ((2d + 1)·Q) >> 3 from its decay for magnitude d, nearest the
-  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer. The
-  // neighbours are weighed without branches, whose outcome no predictor guesses.
-  unsigned nearest(const Moves& moves, unsigned sign, int target) const {
-    const int distance = sign ? moves.decayed - target : target - moves.decayed;
-    const int guess = distance <= 0 ? 0 : std::min(7, 4 * distance / moves.step);
-    const auto error = [&](int magnitude) {
-      return std::abs(child(moves, 8 * sign + static_cast<unsigned>(magnitude)).sample - target);
-    };
-    int best = guess;
-    int best_error = error(guess);
-    for (const int magnitude : {std::max(guess - 1, 0), std::min(guess + 1, 7)}) {
-      const int magnitude_error = error(magnitude);
-      best = magnitude_error < best_error ? magnitude : best;
-      best_error = std::min(magnitude_error, best_error);
-    }
-    return 8 * sign + static_cast<unsigned>(best);
   }
   // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
   // the step.

@@ -23,8 +23,6 @@ namespace vplay::voc {
 //                                   {State state; int sample}: the state after the code and
 //                                   the sample it outputs; of one sign, the samples never fall
 //                                   as the magnitude grows (positive) or never rise (negative)
-//   unsigned nearest(const Moves&, unsigned sign, int target) const
-//                                   the code of that sign whose sample comes nearest
 //   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
 //                                   (and for states it may treat as one)
 //   std::uint32_t key_count() const the keys lie below it
@@ -122,12 +120,12 @@ class BeamSearch {
   }
 
   // Every code from every kept state; the best path into each new state, the `beam_` best.
+  // Once `beam_` paths are kept, the costliest of them bounds the cost of any path let in.
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
-  // nearest and rise after it. Once `beam_` paths are kept, the costliest of them bounds the
-  // cost of any path let in: each state's codes are tried outwards from the nearest of each
-  // sign, each side stopping at the first code past the bound (a sign whose nearest is past
-  // it is skipped). The states are kept cheapest first, so the bound is tight when the costly
-  // ones come, and the states that already cost the bound are not expanded.
+  // nearest and rise after it: each sign's codes are tried from the smallest magnitude and
+  // stop at the first code past the bound whose error rises. The states are kept cheapest
+  // first, so the bound is tight when the costly ones come, and the states that already cost
+  // the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
     count_ = 0;
@@ -136,17 +134,18 @@ class BeamSearch {
     for (std::size_t i = 0; i < candidates_.size() && candidates_[i].cost < threshold_; ++i) {
       const Candidate parent = candidates_[i];
       const Moves moves = model_.moves(parent.state, position_);
-      const auto tried = [&](unsigned code) {
-        return try_code(parent.cost, moves, i, code, target);
-      };
       for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = model_.nearest(moves, sign, target);
-        if (!tried(nearest)) {
-          continue;
-        }
-        for (unsigned code = nearest + 1; code < (sign + 1) * magnitudes && tried(code); ++code) {
-        }
-        for (unsigned code = nearest; code-- > sign * magnitudes && tried(code);) {
+        std::int64_t last_error = kNone;
+        for (unsigned code = sign * magnitudes; code < (sign + 1) * magnitudes; ++code) {
+          const Child child = model_.child(moves, code);
+          const std::int64_t error = std::abs(child.sample - target);
+          const std::int64_t cost = parent.cost + error * error;
+          if (cost < threshold_) {
+            offer(cost, child, i, code);
+          } else if (error > last_error) {
+            break;
+          }
+          last_error = error;
         }
       }
     }
@@ -166,20 +165,6 @@ class BeamSearch {
     if (++position_ == model_.positions()) {
       position_ = 0;
     }
-  }
-
-  // Offers the path through code `code` of candidate `from` (its cost and moves given)
-  // unless it costs the threshold.
-  bool try_code(std::int64_t from_cost, const Moves& moves, std::size_t from, unsigned code,
-                int target) {
-    const Child child = model_.child(moves, code);
-    const std::int64_t error = child.sample - target;
-    const std::int64_t cost = from_cost + error * error;
-    if (cost >= threshold_) {
-      return false;
-    }
-    offer(cost, child, from, code);
-    return true;
   }
 
   // A new key takes a free entry, or once `beam_` are kept the costliest one's; a cheaper path
