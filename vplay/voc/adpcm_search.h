@@ -41,6 +41,7 @@ class BeamSearch {
         entries_(beam_),
         keys_(beam_),
         ranked_(beam_),
+        ranks_(beam_),
         history_(window_ * beam_),
         path_(window_) {
     slots_.resize(model_.key_count());
@@ -179,7 +180,7 @@ class BeamSearch {
       if (cost >= entry.cost) {
         return;
       }
-      rank = rank_of(entry.cost, index);
+      rank = ranks_[index];
       fill(entry, cost, child, from, code);
     } else {
       if (count_ < beam_) {
@@ -211,24 +212,14 @@ class BeamSearch {
     entry.link.sample = child.sample;
   }
 
-  // Where entry `index`, of cost `cost`, stands in the ranking.
-  std::size_t rank_of(std::int64_t cost, std::uint32_t index) const {
-    const auto first = std::lower_bound(
-        ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(count_), cost,
-        [](const Ranked& ranked, std::int64_t value) { return ranked.cost < value; });
-    auto rank = static_cast<std::size_t>(first - ranked_.begin());
-    while (ranked_[rank].entry != index) {
-      ++rank;
-    }
-    return rank;
-  }
-
   // Puts `moving`, which takes the place at `rank` at a lower cost, above every costlier one.
   void rise(std::size_t rank, Ranked moving) {
     for (; rank > 0 && ranked_[rank - 1].cost > moving.cost; --rank) {
       ranked_[rank] = ranked_[rank - 1];
+      ranks_[ranked_[rank].entry] = static_cast<std::uint32_t>(rank);
     }
     ranked_[rank] = moving;
+    ranks_[moving.entry] = static_cast<std::uint32_t>(rank);
   }
 
   void next_stamp() {
@@ -303,6 +294,8 @@ class BeamSearch {
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> keys_;
   std::vector<Ranked> ranked_;
+  // Each entry's place in `ranked_`.
+  std::vector<std::uint32_t> ranks_;
   std::size_t count_ = 0;
   std::vector<Slot> slots_;
   std::uint32_t stamp_ = 0;
