@@ -121,6 +121,9 @@ struct Adpcm8Model {
     return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
   }
   std::uint32_t key_count() const { return 256 * kSteps; }
+  // The larger code keeps the step from shrinking; the greedy coder loses 0.5 … 1 dB
+  // on speech choosing the smaller.
+  static constexpr bool kTiesToLarger = true;
 
   const Adpcm8Rules* rules;
   unsigned merge_shift;
@@ -166,6 +169,8 @@ struct Adpcm16Model {
            static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - sample_shift);
   }
   std::uint32_t key_count() const { return 1u << (16 - sample_shift) << (15 - kStepShift); }
+  // On speech the smaller code does a little better, and is found sooner.
+  static constexpr bool kTiesToLarger = false;
 
   // 128 groups of the step; of the sample, 16 at a beam of 16 and never more than 1024.
   static constexpr unsigned kStepShift = 8;

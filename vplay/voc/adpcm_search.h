@@ -26,6 +26,9 @@ namespace vplay::voc {
 //   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
 //                                   (and for states it may treat as one)
 //   std::uint32_t key_count() const the keys lie below it
+//   static constexpr bool kTiesToLarger
+//                                   of two codes whose paths cost the same, the search keeps
+//                                   the larger magnitude (else the smaller)
 template <class Model>
 class BeamSearch {
  public:
@@ -123,10 +126,10 @@ class BeamSearch {
   // Every code from every kept state; the best path into each new state, the `beam_` best.
   // Once `beam_` paths are kept, the costliest of them bounds the cost of any path let in.
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
-  // nearest and rise after it: each sign's codes are tried from the smallest magnitude and
-  // stop at the first code past the bound whose error rises. The states are kept cheapest
-  // first, so the bound is tight when the costly ones come, and the states that already cost
-  // the bound are not expanded.
+  // nearest and rise after it: each sign's codes are tried from one end (the first of equals
+  // is kept, so from the end the model prefers on a tie) and stop at the first code past
+  // the bound whose error rises. The states are kept cheapest first, so the bound is tight
+  // when the costly ones come, and the states that already cost the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
     count_ = 0;
@@ -137,7 +140,9 @@ class BeamSearch {
       const Moves moves = model_.moves(parent.state, position_);
       for (unsigned sign = 0; sign < 2; ++sign) {
         std::int64_t last_error = kNone;
-        for (unsigned code = sign * magnitudes; code < (sign + 1) * magnitudes; ++code) {
+        for (unsigned tried = 0; tried < magnitudes; ++tried) {
+          const unsigned magnitude = Model::kTiesToLarger ? magnitudes - 1 - tried : tried;
+          const unsigned code = sign * magnitudes + magnitude;
           const Child child = model_.child(moves, code);
           const std::int64_t error = std::abs(child.sample - target);
           const std::int64_t cost = parent.cost + error * error;
