@@ -128,8 +128,9 @@ class BeamSearch {
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
   // nearest and rise after it: each sign's codes are tried from one end (the first of equals
   // is kept, so from the end the model prefers on a tie) and stop at the first code past
-  // the bound whose error rises. The states are kept cheapest first, so the bound is tight
-  // when the costly ones come, and the states that already cost the bound are not expanded.
+  // the bound whose sample has reached the target. The states are kept cheapest first, so
+  // the bound is tight when the costly ones come, and the states that already cost the bound
+  // are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
     count_ = 0;
@@ -139,19 +140,20 @@ class BeamSearch {
       const Candidate parent = candidates_[i];
       const Moves moves = model_.moves(parent.state, position_);
       for (unsigned sign = 0; sign < 2; ++sign) {
-        std::int64_t last_error = kNone;
+        // Whether the samples rise along the walk: then once one reaches the target, the
+        // errors only grow (and the other way round).
+        const bool rising = (sign == 0) != Model::kTiesToLarger;
         for (unsigned tried = 0; tried < magnitudes; ++tried) {
           const unsigned magnitude = Model::kTiesToLarger ? magnitudes - 1 - tried : tried;
           const unsigned code = sign * magnitudes + magnitude;
           const Child child = model_.child(moves, code);
-          const std::int64_t error = std::abs(child.sample - target);
+          const std::int64_t error = child.sample - target;
           const std::int64_t cost = parent.cost + error * error;
           if (cost < threshold_) {
             offer(cost, child, i, code);
-          } else if (error > last_error) {
+          } else if (rising ? error >= 0 : error <= 0) {
             break;
           }
-          last_error = error;
         }
       }
     }
