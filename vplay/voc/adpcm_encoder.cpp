@@ -104,13 +104,14 @@ struct Adpcm8Model {
   // The state with the row of moves of its step at the code's place.
   struct Moves {
     State state;
+    unsigned magnitudes;
     const std::array<Adpcm8Move, 16>* row;
   };
 
   unsigned positions() const { return rules->positions; }
   unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
   Moves moves(State state, unsigned position) const {
-    return {state, &rules->moves[position][state.log_step]};
+    return {state, magnitudes(position), &rules->moves[position][state.log_step]};
   }
   Child child(const Moves& moves, unsigned code) const {
     const Adpcm8Move& move = (*moves.row)[code];
@@ -121,9 +122,19 @@ struct Adpcm8Model {
     return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
   }
   std::uint32_t key_count() const { return 256 * kSteps; }
-  // The larger code keeps the step from shrinking; the greedy coder loses 0.5 … 1 dB
-  // on speech choosing the smaller.
-  static constexpr bool kTiesToLarger = true;
+  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
+  // after T/2 in steps, rounded up on a tie (the larger code keeps the step from shrinking:
+  // the greedy coder loses 0.5 … 1 dB on speech choosing the smaller); the bounds 0 … 255
+  // only bring the sample nearer. T is a power of two: the division is a shift.
+  unsigned start(const Moves& moves, unsigned sign, int target) const {
+    const int sample = moves.state.sample;
+    const int step = 1 << moves.state.log_step;
+    const int beyond_half = (sign ? sample - target : target - sample) - step / 2;
+    return beyond_half <= 0
+               ? 0
+               : std::min(moves.magnitudes - 1,
+                          static_cast<unsigned>(beyond_half + step / 2) >> moves.state.log_step);
+  }
 
   const Adpcm8Rules* rules;
   unsigned merge_shift;
@@ -169,8 +180,9 @@ struct Adpcm16Model {
            static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - sample_shift);
   }
   std::uint32_t key_count() const { return 1u << (16 - sample_shift) << (15 - kStepShift); }
-  // On speech the smaller code does a little better, and is found sooner.
-  static constexpr bool kTiesToLarger = false;
+  // From the smallest: most codes are tried anyway, and of two equal the smaller does a
+  // little better on speech.
+  unsigned start(const Moves&, unsigned, int) const { return 0; }
 
   // 128 groups of the step; of the sample, 16 at a beam of 16 and never more than 1024.
   static constexpr unsigned kStepShift = 8;

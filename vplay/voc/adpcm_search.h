@@ -26,9 +26,10 @@ namespace vplay::voc {
 //   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
 //                                   (and for states it may treat as one)
 //   std::uint32_t key_count() const the keys lie below it
-//   static constexpr bool kTiesToLarger
-//                                   of two codes whose paths cost the same, the search keeps
-//                                   the larger magnitude (else the smaller)
+//   unsigned start(const Moves&, unsigned sign, int target) const
+//                                   the magnitude each sign's codes are tried from, outwards:
+//                                   the nearest, or 0 (of paths that cost the same, the one
+//                                   tried first is kept)
 template <class Model>
 class BeamSearch {
  public:
@@ -126,11 +127,10 @@ class BeamSearch {
   // Every code from every kept state; the best path into each new state, the `beam_` best.
   // Once `beam_` paths are kept, the costliest of them bounds the cost of any path let in.
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
-  // nearest and rise after it: each sign's codes are tried from one end (the first of equals
-  // is kept, so from the end the model prefers on a tie) and stop at the first code past
-  // the bound whose sample has reached the target. The states are kept cheapest first, so
-  // the bound is tight when the costly ones come, and the states that already cost the bound
-  // are not expanded.
+  // nearest and rise after it: each sign's codes are tried outwards from the model's start,
+  // each side stopping at the first code past the bound whose sample has reached the target.
+  // The states are kept cheapest first, so the bound is tight when the costly ones come, and
+  // the states that already cost the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
     count_ = 0;
@@ -140,18 +140,16 @@ class BeamSearch {
       const Candidate parent = candidates_[i];
       const Moves moves = model_.moves(parent.state, position_);
       for (unsigned sign = 0; sign < 2; ++sign) {
-        // Whether the samples rise along the walk: then once one reaches the target, the
-        // errors only grow (and the other way round).
-        const bool rising = (sign == 0) != Model::kTiesToLarger;
-        for (unsigned tried = 0; tried < magnitudes; ++tried) {
-          const unsigned magnitude = Model::kTiesToLarger ? magnitudes - 1 - tried : tried;
-          const unsigned code = sign * magnitudes + magnitude;
-          const Child child = model_.child(moves, code);
-          const std::int64_t error = child.sample - target;
-          const std::int64_t cost = parent.cost + error * error;
-          if (cost < threshold_) {
-            offer(cost, child, i, code);
-          } else if (rising ? error >= 0 : error <= 0) {
+        const unsigned first = sign * magnitudes;
+        const unsigned start = first + model_.start(moves, sign, target);
+        // Of the positive codes the samples rise with the magnitude, of the negative they fall.
+        for (unsigned code = start; code < first + magnitudes; ++code) {
+          if (!tried(parent.cost, moves, i, code, target, sign == 0)) {
+            break;
+          }
+        }
+        for (unsigned code = start; code-- > first;) {
+          if (!tried(parent.cost, moves, i, code, target, sign != 0)) {
             break;
           }
         }
@@ -173,6 +171,21 @@ class BeamSearch {
     if (++position_ == model_.positions()) {
       position_ = 0;
     }
+  }
+
+  // Offers the path through code `code` of candidate `from` unless it costs the bound; false
+  // once the walk may stop there, its sample having reached the target (along a walk whose
+  // samples rise or fall) and the errors only growing after it.
+  bool tried(std::int64_t from_cost, const Moves& moves, std::size_t from, unsigned code,
+             int target, bool rising) {
+    const Child child = model_.child(moves, code);
+    const std::int64_t error = child.sample - target;
+    const std::int64_t cost = from_cost + error * error;
+    if (cost < threshold_) {
+      offer(cost, child, from, code);
+      return true;
+    }
+    return rising ? error < 0 : error > 0;
   }
 
   // A new key takes a free entry, or once `beam_` are kept the costliest one's; a cheaper path
