@@ -221,8 +221,8 @@ class BeamSearch {
     }
   }
 
-  // Field by field: a whole entry built and copied would be read back before its parts are
-  // stored, a stall on every path kept.
+  // Field by field: an entry built whole on the stack is read back in wider words than its
+  // parts were written in, a stall on every path kept.
   static void fill(Entry& entry, std::int64_t cost, const Child& child, std::size_t from,
                    unsigned code) {
     entry.cost = cost;
