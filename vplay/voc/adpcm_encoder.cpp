@@ -101,28 +101,40 @@ struct Adpcm8Model {
     State state;
     int sample;
   };
+  // The state with the row of moves of its step at the code's place.
+  struct Moves {
+    State state;
+    unsigned magnitudes;
+    const std::array<Adpcm8Move, 16>* row;
+  };
 
   unsigned positions() const { return rules->positions; }
   unsigned magnitudes(unsigned position) const { return rules->codes[position] / 2; }
-  Child child(State state, unsigned position, unsigned code) const {
-    const Adpcm8Move& move = rules->moves[position][state.log_step][code];
-    const int sample = std::clamp(state.sample + move.delta, 0, 255);
-    return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
+  Moves moves(State state, unsigned position) const {
+    return {state, magnitudes(position), &rules->moves[position][state.log_step]};
   }
-  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
-  // after T/2 in steps, rounded; the bounds 0 … 255 only bring the sample nearer.
-  unsigned nearest(State state, unsigned position, unsigned sign, int target) const {
-    const int step = 1 << state.log_step;
-    const int beyond_half = (sign ? state.sample - target : target - state.sample) - step / 2;
-    const int magnitudes = static_cast<int>(rules->codes[position] / 2);
-    const int magnitude =
-        beyond_half <= 0 ? 0 : std::min(magnitudes - 1, (beyond_half + step / 2) / step);
-    return static_cast<unsigned>(static_cast<int>(sign) * magnitudes + magnitude);
+  Child child(const Moves& moves, unsigned code) const {
+    const Adpcm8Move& move = (*moves.row)[code];
+    const int sample = std::clamp(moves.state.sample + move.delta, 0, 255);
+    return {{static_cast<std::uint8_t>(sample), move.next_log_step}, sample};
   }
   std::uint32_t key(State state) const {
     return state.sample >> merge_shift | std::uint32_t{state.log_step} << 8;
   }
   std::uint32_t key_count() const { return 256 * kSteps; }
+  // The sample moves by M·T + T/2 for magnitude M, so the nearest M is the distance left
+  // after T/2 in steps, rounded up on a tie (the larger code keeps the step from shrinking:
+  // the greedy coder loses 0.5 … 1 dB on speech choosing the smaller); the bounds 0 … 255
+  // only bring the sample nearer. T is a power of two: the division is a shift.
+  unsigned start(const Moves& moves, unsigned sign, int target) const {
+    const int sample = moves.state.sample;
+    const int step = 1 << moves.state.log_step;
+    const int beyond_half = (sign ? sample - target : target - sample) - step / 2;
+    return beyond_half <= 0
+               ? 0
+               : std::min(moves.magnitudes - 1,
+                          static_cast<unsigned>(beyond_half + step / 2) >> moves.state.log_step);
+  }
 
   const Adpcm8Rules* rules;
   unsigned merge_shift;
@@ -135,28 +147,31 @@ struct Adpcm16Model {
     int sample;
   };
 
+  // The sample's decay and, by magnitude, the change of the sample and the next step: the
+  // rule's arithmetic done once for all sixteen codes.
+  struct Moves {
+    int decayed;
+    std::array<int, 8> difference;
+    std::array<int, 8> next_step;
+  };
+
   unsigned positions() const { return 2; }
   unsigned magnitudes(unsigned) const { return 8; }
-  Child child(State state, unsigned, unsigned code) const {
-    const int sample = adpcm16_apply(state, code);
-    return {state, sample};
-  }
-  // The sample moves by ((2d + 1)·Q) >> 3 from its decay for magnitude d, nearest the
-  // distance at about 4·distance / Q; the shift's rounding may leave a neighbour nearer.
-  unsigned nearest(State state, unsigned, unsigned sign, int target) const {
-    const int decayed = (state.sample * 254) >> 8;
-    const int distance = sign ? decayed - target : target - decayed;
-    const int guess = distance <= 0 ? 0 : std::min(7, 4 * distance / state.step);
-    const auto error = [&](int magnitude) {
-      return std::abs(child(state, 0, 8 * sign + static_cast<unsigned>(magnitude)).sample - target);
-    };
-    int best = guess;
-    for (const int magnitude : {guess - 1, guess + 1}) {
-      if (magnitude >= 0 && magnitude < 8 && error(magnitude) < error(best)) {
-        best = magnitude;
-      }
+  Moves moves(State state, unsigned) const {
+    Moves moves{(state.sample * 254) >> 8, {}, {}};
+    for (int magnitude = 0; magnitude < 8; ++magnitude) {
+      moves.difference[magnitude] = ((2 * magnitude + 1) * state.step) >> 3;
+      moves.next_step[magnitude] = std::clamp((kAdpcm16StepFactor[magnitude] * state.step) >> 8,
+                                              kAdpcm16MinStep, kAdpcm16MaxStep);
     }
-    return 8 * sign + static_cast<unsigned>(best);
+    return moves;
+  }
+  Child child(const Moves& moves, unsigned code) const {
+    const unsigned magnitude = code & 7;
+    const int difference = moves.difference[magnitude];
+    const int sample = std::clamp(
+        code & 8 ? moves.decayed - difference : moves.decayed + difference, -32768, 32767);
+    return {{sample, moves.next_step[magnitude]}, sample};
   }
   // Paths into states this close are one for the search: 16 ranges of the sample, 128 of
   // the step.
@@ -165,6 +180,9 @@ struct Adpcm16Model {
            static_cast<std::uint32_t>(state.step) >> kStepShift << (16 - sample_shift);
   }
   std::uint32_t key_count() const { return 1u << (16 - sample_shift) << (15 - kStepShift); }
+  // From the smallest: most codes are tried anyway, and of two equal the smaller does a
+  // little better on speech.
+  unsigned start(const Moves&, unsigned, int) const { return 0; }
 
   // 128 groups of the step; of the sample, 16 at a beam of 16 and never more than 1024.
   static constexpr unsigned kStepShift = 8;

@@ -14,7 +14,7 @@
 namespace vplay::voc {
 
 // How many candidate decoder states the search keeps after each code. At 16 it comes within
-// 0.4 dB (SNR) of 64 on speech, at a quarter of the time.
+// 0.4 dB (SNR) of 64 on speech, in under a quarter of the time.
 inline constexpr int kDefaultAdpcmBeam = 16;
 
 // The private members are the encoder's own choice; the public calls are fixed.

@@ -17,15 +17,19 @@ namespace vplay::voc {
 //   unsigned positions() const      codes per byte; a code's rule may depend on its place
 //   unsigned magnitudes(unsigned position) const
 //                                   codes of each sign: code = sign · magnitudes + magnitude
-//   Child child(State, unsigned position, unsigned code) const
+//   Moves moves(State, unsigned position) const
+//                                   what every code does from the state, worked out once
+//   Child child(const Moves&, unsigned code) const
 //                                   {State state; int sample}: the state after the code and
 //                                   the sample it outputs; of one sign, the samples never fall
 //                                   as the magnitude grows (positive) or never rise (negative)
-//   unsigned nearest(State, unsigned position, unsigned sign, int target) const
-//                                   the code of that sign whose sample comes nearest
 //   std::uint32_t key(State) const  the search keeps one path per key: equal for equal states
 //                                   (and for states it may treat as one)
 //   std::uint32_t key_count() const the keys lie below it
+//   unsigned start(const Moves&, unsigned sign, int target) const
+//                                   the magnitude each sign's codes are tried from, outwards:
+//                                   the nearest, or 0 (of paths that cost the same, the one
+//                                   tried first is kept)
 template <class Model>
 class BeamSearch {
  public:
@@ -38,10 +42,12 @@ class BeamSearch {
         beam_(kept_beam(model, beam)),
         delay_(static_cast<std::size_t>(delay)),
         window_(2 * delay_),
+        entries_(beam_),
+        keys_(beam_),
+        ranked_(beam_),
+        ranks_(beam_),
         history_(window_ * beam_),
         path_(window_) {
-    entries_.reserve(2 * beam_);
-    kept_.reserve(2 * beam_);
     slots_.resize(model_.key_count());
     reset(State{});
   }
@@ -70,11 +76,9 @@ class BeamSearch {
     if (held_ == 0) {
       return;
     }
-    const std::size_t best = best_candidate();
-    trace(best);
+    trace(0);
     emit(held_, sink);
-    const Candidate kept = candidates_[best];
-    candidates_.assign(1, kept);
+    candidates_.resize(1);
     held_ = 0;
     first_ = 0;
   }
@@ -85,6 +89,7 @@ class BeamSearch {
 
  private:
   using Child = typename Model::Child;
+  using Moves = typename Model::Moves;
   struct Candidate {
     std::int64_t cost;
     State state;
@@ -104,12 +109,12 @@ class BeamSearch {
     std::uint32_t stamp = 0;
     std::uint32_t index = 0;
   };
+  // An entry's place in the ranking: its cost, and where it is kept.
+  struct Ranked {
+    std::int64_t cost;
+    std::uint32_t entry;
+  };
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  // Twice the widest beam fits the index; costs beyond the ceiling (paths far worse than the
-  // best) compare as equal.
-  static constexpr unsigned kIndexBits = 21;
-  static constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
-  static constexpr std::int64_t kCostCeiling = (std::int64_t{1} << (64 - kIndexBits)) - 1;
 
   static std::size_t kept_beam(const Model& model, int beam) {
     if (beam < 1 || beam > std::numeric_limits<std::uint16_t>::max()) {
@@ -120,117 +125,122 @@ class BeamSearch {
   }
 
   // Every code from every kept state; the best path into each new state, the `beam_` best.
+  // Once `beam_` paths are kept, the costliest of them bounds the cost of any path let in.
   // Of one sign, the codes' samples run in order of magnitude, so their errors fall to the
-  // nearest and rise after it. The nearest codes of each state and sign are offered first:
-  // the `beam_`-th best of them bounds the cost of the paths kept, and the other codes are
-  // tried outwards from the nearest, each side stopping at the first code past the bound.
+  // nearest and rise after it: each sign's codes are tried outwards from the model's start,
+  // each side stopping at the first code past the bound whose sample has reached the target.
+  // The states are kept cheapest first, so the bound is tight when the costly ones come, and
+  // the states that already cost the bound are not expanded.
   void expand(int target) {
     const unsigned magnitudes = model_.magnitudes(position_);
-    nearest_.resize(2 * candidates_.size());
-    entries_.clear();
+    count_ = 0;
     next_stamp();
     threshold_ = kNone;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    for (std::size_t i = 0; i < candidates_.size() && candidates_[i].cost < threshold_; ++i) {
+      const Candidate parent = candidates_[i];
+      const Moves moves = model_.moves(parent.state, position_);
       for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = model_.nearest(candidates_[i].state, position_, sign, target);
-        nearest_[2 * i + sign] = static_cast<std::uint8_t>(nearest);
-        try_code(i, nearest, target);
-      }
-    }
-    if (entries_.size() > beam_) {
-      shrink();
-    }
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      if (candidates_[i].cost >= threshold_) {
-        continue;
-      }
-      for (unsigned sign = 0; sign < 2; ++sign) {
-        const unsigned nearest = nearest_[2 * i + sign];
-        for (unsigned code = nearest + 1;
-             code < (sign + 1) * magnitudes && try_code(i, code, target); ++code) {
+        const unsigned first = sign * magnitudes;
+        const unsigned start = first + model_.start(moves, sign, target);
+        // Of the positive codes the samples rise with the magnitude, of the negative they fall.
+        for (unsigned code = start; code < first + magnitudes; ++code) {
+          if (!tried(parent.cost, moves, i, code, target, sign == 0)) {
+            break;
+          }
         }
-        for (unsigned code = nearest; code-- > sign * magnitudes && try_code(i, code, target);) {
+        for (unsigned code = start; code-- > first;) {
+          if (!tried(parent.cost, moves, i, code, target, sign != 0)) {
+            break;
+          }
         }
       }
-    }
-    if (entries_.size() > beam_) {
-      shrink();
     }
     Link* layer = &history_[layer_index(held_) * beam_];
-    candidates_.resize(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      candidates_[i] = {entries_[i].cost, entries_[i].state};
-      layer[i] = entries_[i].link;
+    candidates_.resize(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Entry& entry = entries_[ranked_[i].entry];
+      candidates_[i] = {entry.cost, entry.state};
+      layer[i] = entry.link;
     }
     // Only differences of cost matter; this keeps them far from overflow on long sounds.
-    const std::int64_t least = candidates_[best_candidate()].cost;
+    const std::int64_t least = candidates_[0].cost;
     for (Candidate& candidate : candidates_) {
       candidate.cost -= least;
     }
     ++held_;
-    position_ = (position_ + 1) % model_.positions();
+    if (++position_ == model_.positions()) {
+      position_ = 0;
+    }
   }
 
-  // Offers the path through code `code` of candidate `from` unless it costs the threshold.
-  bool try_code(std::size_t from, unsigned code, int target) {
-    const Child child = model_.child(candidates_[from].state, position_, code);
+  // Offers the path through code `code` of candidate `from` unless it costs the bound; false
+  // once the walk may stop there, its sample having reached the target (along a walk whose
+  // samples rise or fall) and the errors only growing after it.
+  bool tried(std::int64_t from_cost, const Moves& moves, std::size_t from, unsigned code,
+             int target, bool rising) {
+    const Child child = model_.child(moves, code);
     const std::int64_t error = child.sample - target;
-    const std::int64_t cost = candidates_[from].cost + error * error;
-    if (cost >= threshold_) {
-      return false;
+    const std::int64_t cost = from_cost + error * error;
+    if (cost < threshold_) {
+      offer(cost, child, from, code);
+      return true;
     }
-    offer(cost, child.state,
-          {static_cast<std::uint16_t>(from), static_cast<std::uint8_t>(code), child.sample});
-    return true;
+    return rising ? error < 0 : error > 0;
   }
 
-  void offer(std::int64_t cost, State state, Link link) {
-    Slot& slot = find_slot(model_.key(state));
+  // A new key takes a free entry, or once `beam_` are kept the costliest one's; a cheaper path
+  // into a kept key replaces its entry. Either way the entry rises to its rank.
+  void offer(std::int64_t cost, const Child& child, std::size_t from, unsigned code) {
+    const std::uint32_t key = model_.key(child.state);
+    Slot& slot = slots_[key];
+    std::size_t rank = 0;
+    std::uint32_t index = slot.index;
     if (slot.stamp == stamp_) {
-      Entry& entry = entries_[slot.index];
-      if (cost < entry.cost) {
-        entry = {cost, state, link};
+      Entry& entry = entries_[index];
+      if (cost >= entry.cost) {
+        return;
       }
-      return;
+      rank = ranks_[index];
+      fill(entry, cost, child, from, code);
+    } else {
+      if (count_ < beam_) {
+        index = static_cast<std::uint32_t>(count_);
+        rank = count_++;
+      } else {
+        rank = beam_ - 1;
+        index = ranked_[rank].entry;
+        slots_[keys_[index]].stamp = 0;
+      }
+      fill(entries_[index], cost, child, from, code);
+      keys_[index] = key;
+      slot = {stamp_, index};
     }
-    slot.stamp = stamp_;
-    slot.index = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({cost, state, link});
-    if (entries_.size() == 2 * beam_) {
-      shrink();
-    }
-  }
-
-  // Keeps the `beam_` cheapest entries; costlier offers are refused from now on.
-  void shrink() {
-    const std::vector<std::uint64_t>& cheapest = select_cheapest();
-    kept_.resize(beam_);
-    for (std::size_t i = 0; i < beam_; ++i) {
-      kept_[i] = entries_[cheapest[i] & kIndexMask];
-    }
-    threshold_ = entries_[cheapest[beam_ - 1] & kIndexMask].cost;
-    entries_.swap(kept_);
-    next_stamp();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      Slot& slot = find_slot(model_.key(entries_[i].state));
-      slot.stamp = stamp_;
-      slot.index = static_cast<std::uint32_t>(i);
+    rise(rank, {cost, index});
+    if (count_ == beam_) {
+      threshold_ = ranked_[beam_ - 1].cost;
     }
   }
 
-  // The entries' costs and indices packed in one word each, the `beam_` cheapest first.
-  const std::vector<std::uint64_t>& select_cheapest() {
-    packed_.resize(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const auto cost = static_cast<std::uint64_t>(std::min(entries_[i].cost, kCostCeiling));
-      packed_[i] = cost << kIndexBits | i;
-    }
-    std::partial_sort(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(beam_),
-                      packed_.end());
-    return packed_;
+  // Field by field: an entry built whole on the stack is read back in wider words than its
+  // parts were written in, a stall on every path kept.
+  static void fill(Entry& entry, std::int64_t cost, const Child& child, std::size_t from,
+                   unsigned code) {
+    entry.cost = cost;
+    entry.state = child.state;
+    entry.link.parent = static_cast<std::uint16_t>(from);
+    entry.link.code = static_cast<std::uint8_t>(code);
+    entry.link.sample = child.sample;
   }
 
-  Slot& find_slot(std::uint32_t key) { return slots_[key]; }
+  // Puts `moving`, which takes the place at `rank` at a lower cost, above every costlier one.
+  void rise(std::size_t rank, Ranked moving) {
+    for (; rank > 0 && ranked_[rank - 1].cost > moving.cost; --rank) {
+      ranked_[rank] = ranked_[rank - 1];
+      ranks_[ranked_[rank].entry] = static_cast<std::uint32_t>(rank);
+    }
+    ranked_[rank] = moving;
+    ranks_[moving.entry] = static_cast<std::uint32_t>(rank);
+  }
 
   void next_stamp() {
     if (++stamp_ == 0) {
@@ -243,24 +253,31 @@ class BeamSearch {
   // descend from the one they lead to.
   template <class Sink>
   void decide(std::size_t count, Sink& sink) {
-    trace(best_candidate());
+    trace(0);
     emit(count, sink);
     const std::uint16_t decided = path_[count - 1];
     Link* newest = &history_[layer_index(held_ - 1) * beam_];
+    // Every state's ancestor, a layer back at a time: the states' walks are independent.
+    ancestors_.resize(candidates_.size());
+    for (std::size_t i = 0; i < ancestors_.size(); ++i) {
+      ancestors_[i] = static_cast<std::uint16_t>(i);
+    }
+    for (std::size_t layer = held_ - 1; layer >= count; --layer) {
+      const Link* links = &history_[layer_index(layer) * beam_];
+      for (std::uint16_t& ancestor : ancestors_) {
+        ancestor = links[ancestor].parent;
+      }
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      std::uint16_t index = static_cast<std::uint16_t>(i);
-      for (std::size_t layer = held_ - 1; layer >= count; --layer) {
-        index = history_[layer_index(layer) * beam_ + index].parent;
-      }
-      if (index == decided) {
+      if (ancestors_[i] == decided) {
         candidates_[kept] = candidates_[i];
         newest[kept] = newest[i];
         ++kept;
       }
     }
     candidates_.resize(kept);
-    first_ = (first_ + count) % window_;
+    first_ = layer_index(count);
     held_ -= count;
   }
 
@@ -281,34 +298,33 @@ class BeamSearch {
     }
   }
 
-  std::size_t best_candidate() const {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < candidates_.size(); ++i) {
-      if (candidates_[i].cost < candidates_[best].cost) {
-        best = i;
-      }
-    }
-    return best;
+  // Both lie below the window's size, so their sum wraps with one subtraction.
+  std::size_t layer_index(std::size_t layer) const {
+    const std::size_t index = first_ + layer;
+    return index < window_ ? index : index - window_;
   }
-
-  std::size_t layer_index(std::size_t layer) const { return (first_ + layer) % window_; }
 
   Model model_;
   std::size_t beam_;
   std::size_t delay_;
   std::size_t window_;
+  // The states kept after the last code, cheapest first.
   std::vector<Candidate> candidates_;
+  // The paths of this step: `count_` entries, each with its key, ranked cheapest first.
   std::vector<Entry> entries_;
-  std::vector<Entry> kept_;
-  std::vector<std::uint64_t> packed_;
-  // Scratch of expand(): each state's nearest code of each sign.
-  std::vector<std::uint8_t> nearest_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<Ranked> ranked_;
+  // Each entry's place in `ranked_`.
+  std::vector<std::uint32_t> ranks_;
+  std::size_t count_ = 0;
   std::vector<Slot> slots_;
   std::uint32_t stamp_ = 0;
   std::int64_t threshold_ = kNone;
   // The links of the waiting layers, `beam_` per layer, in a ring from `first_`.
   std::vector<Link> history_;
   std::vector<std::uint16_t> path_;
+  // Scratch of decide(): each state's ancestor in a waiting layer.
+  std::vector<std::uint16_t> ancestors_;
   std::size_t first_ = 0;
   std::size_t held_ = 0;
   unsigned position_ = 0;
