@@ -4,8 +4,9 @@
 # and UndefinedBehaviorSanitizer, the whole suite, end-to-end tests included, on the normal
 # build; then a normal user's build, install and uninstall without the tests, and the Debian
 # package built the source way (with its unit tests; lintian, validators, unpacked run, its
-# autopkgtests) and built once more to compare the bytes; last, cross builds for i386 and s390x
-# with their unit tests under qemu-user and vplay's output compared with the native build's.
+# autopkgtests) and built once more to compare the bytes; then cross builds for i386 and s390x
+# with their unit tests under qemu-user and vplay's output compared with the native build's;
+# last, the unit tests of a build that takes every POSIX fallback (DULM_FORCE_FALLBACKS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -71,3 +72,7 @@ echo "== cross builds under qemu-user (i386, s390x)"
 for arch in i386 s390x; do
   timeout 1200 scripts/cross-test.sh "$arch" build
 done
+
+echo "== POSIX fallbacks forced on (unit tests)"
+scripts/build.sh build-fallbacks -DBUILD_TESTING=ON -DDULM_FORCE_FALLBACKS=ON -DDULM_BENCHMARKS=OFF
+ctest --test-dir build-fallbacks -L unit -j "$jobs" --timeout 300 --output-on-failure
