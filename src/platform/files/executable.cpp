@@ -66,7 +66,9 @@ std::filesystem::path& started_from() {
 }
 
 // Before main, while the current folder and the PATH are still the ones the program was started
-// with. glibc and the BSDs call the functions listed in .init_array with the arguments.
+// with. glibc and the BSDs call the functions listed in .init_array with the arguments; those of
+// a numbered .init_array section first, so that the folder is known to the other functions
+// there (dulm's command line looks for its samples).
 void remember_program(int argc, char** argv, char** /*envp*/) {
   std::error_code error;
   const auto working = std::filesystem::current_path(error);
@@ -76,7 +78,7 @@ void remember_program(int argc, char** argv, char** /*envp*/) {
   }
 }
 
-[[gnu::section(".init_array"),
+[[gnu::section(".init_array.00101"),
   gnu::used]] void (*const kRememberProgram)(int, char**, char**) = &remember_program;
 
 }  // namespace
