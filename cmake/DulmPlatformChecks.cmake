@@ -14,6 +14,7 @@ function(dulm_check_symbol symbol headers variable)
 endfunction()
 
 dulm_check_symbol(fallocate fcntl.h DULM_HAVE_FALLOCATE)        # else posix_fallocate alone
+dulm_check_symbol(posix_fallocate fcntl.h DULM_HAVE_POSIX_FALLOCATE)  # else zeros written
 dulm_check_symbol(renameat2 stdio.h DULM_HAVE_RENAMEAT2)        # else rename
 dulm_check_symbol(O_TMPFILE fcntl.h DULM_HAVE_O_TMPFILE)        # else a named temporary file
 dulm_check_symbol(pipe2 unistd.h DULM_HAVE_PIPE2)               # else pipe, then fcntl
@@ -39,7 +40,7 @@ if(NOT DULM_TOOLS_ONLY AND NOT DULM_FORCE_FALLBACKS)
 endif()
 set(DULM_HAVE_X11 ${X11_FOUND})
 
-set(dulm_checks FALLOCATE RENAMEAT2 O_TMPFILE PIPE2 EVENTFD SIGSTKFLT SIGPWR SIGRTMIN OPENPT_FLAGS
+set(dulm_checks FALLOCATE POSIX_FALLOCATE RENAMEAT2 O_TMPFILE PIPE2 EVENTFD SIGSTKFLT SIGPWR SIGRTMIN OPENPT_FLAGS
   PROC X11)
 set(dulm_config_lines "")
 foreach(check IN LISTS dulm_checks)

@@ -43,6 +43,22 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+#if !DULM_HAVE_POSIX_FALLOCATE
+// Writes zeros from `from` up to `to`; 0 or an errno.
+int write_zeros(int fd, off_t from, off_t to) {
+  static const std::array<std::uint8_t, 64 * 1024> zeros{};
+  for (off_t at = from; at < to;) {
+    const auto count = static_cast<std::size_t>(std::min<off_t>(to - at, zeros.size()));
+    const ssize_t written = pwrite(fd, zeros.data(), count, at);
+    if (written < 0 && errno != EINTR) {
+      return errno;
+    }
+    at += std::max<ssize_t>(written, 0);
+  }
+  return 0;
+}
+#endif
+
 mode_t creation_mode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -63,14 +79,18 @@ int reserve_space(int fd, off_t bytes) {
     return errno;
   }
 #endif
-  // posix_fallocate alone (no reserve that keeps the size): the blocks are reserved, or taken by
+  // Without a reserve that keeps the size, the file grows: the blocks are reserved, or taken by
   // writing past the old data, which stays as it is; a failure cuts the file back to its old
   // size.
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     return errno;
   }
+#if DULM_HAVE_POSIX_FALLOCATE
   const int reason = posix_fallocate(fd, 0, bytes);
+#else  // zeros written past the old end (the holes of a sparse target stay unreserved)
+  const int reason = write_zeros(fd, info.st_size, bytes);
+#endif
   if (reason != 0 && ftruncate(fd, info.st_size) != 0) {
     return errno;
   }
