@@ -2,6 +2,7 @@
 // fork/exec with an error pipe that brings a failed exec's reason back.
 #include "platform/backends/pty_child.h"
 
+#include <dulm_config.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>

@@ -4,6 +4,7 @@
 
 #include <dulm_config.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
