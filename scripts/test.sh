@@ -13,12 +13,14 @@
 #              unpacked run, its autopkgtests) and built once more to compare the bytes
 #   cross      cross builds for i386 and s390x (build-cross/), their unit tests under qemu-user,
 #              and vplay's output compared with the normal build's
+#   fallbacks  the unit tests of a build that takes every POSIX fallback of a Linux-only call
+#              (build-fallbacks/, DULM_FORCE_FALLBACKS)
 # Each stage prints its name, and its time when it ends; a test run also prints how many tests
 # were skipped and why. A stage is a function stage_NAME and its name in `stages`. Sourced, the
 # script only defines its functions (tests/delivery/test_stages_test.sh).
 jobs=${BUILD_JOBS:-$(nproc)}  # the parallel jobs of builds and test runs
 
-stages=(build vplay fuzz asan all-tests clang install package cross)
+stages=(build vplay fuzz asan all-tests clang install package cross fallbacks)
 
 # Runs ctest in DIR with further arguments, then names the tests that skipped and their reasons
 # (a GoogleTest case's GTEST_SKIP message, or a script's last line before it exits with 77).
@@ -148,6 +150,11 @@ stage_package() {
   timeout 600 tests/delivery/check_package.sh "$deb" build
   timeout 300 tests/delivery/check_autopkgtest.sh "$deb"
   timeout 900 tests/delivery/check_reproducible.sh "$deb"
+}
+
+stage_fallbacks() {
+  scripts/build.sh build-fallbacks --preset=fallbacks
+  run_tests build-fallbacks -L unit
 }
 
 stage_cross() {

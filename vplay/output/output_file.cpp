@@ -2,6 +2,7 @@
 // linked in and renamed over the target, or copied into it with its space reserved first.
 #include "output/output_file.h"
 
+#include <dulm_config.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,9 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <span>
-#include <string_view>
+
+#include "output/temporary_file.h"
 
 // Sizes and offsets of files over 2 GiB on 32-bit hosts too (the build sets _FILE_OFFSET_BITS).
 static_assert(sizeof(off_t) == 8, "off_t must be 64 bits: build with _FILE_OFFSET_BITS=64");
@@ -28,8 +28,6 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // What a pipe takes at once when poll says it has room: a write of more may wait for the
 // reader.
 constexpr std::size_t kPipeBytes = 4096;
-// Short, so it fits beside a name of any legal length.
-constexpr const char* kTemporaryName = ".vplay-XXXXXX";
 
 // Writes every byte; false with errno set. EINTR counts as a failure: only a stop signal
 // interrupts a write.
@@ -45,70 +43,54 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+#if !DULM_HAVE_POSIX_FALLOCATE
+// Writes zeros from `from` up to `to`; 0 or an errno.
+int write_zeros(int fd, off_t from, off_t to) {
+  static const std::array<std::uint8_t, 64 * 1024> zeros{};
+  for (off_t at = from; at < to;) {
+    const auto count = static_cast<std::size_t>(std::min<off_t>(to - at, zeros.size()));
+    const ssize_t written = pwrite(fd, zeros.data(), count, at);
+    if (written < 0 && errno != EINTR) {
+      return errno;
+    }
+    at += std::max<ssize_t>(written, 0);
+  }
+  return 0;
+}
+#endif
+
 mode_t creation_mode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
 
-std::string temporary_folder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder && *folder ? folder : "/tmp";
-}
-
-// A file without a name in `directory`, which nothing can leave behind, not even SIGKILL; -1
-// where the system or the file system has none (the caller then names one).
-int open_unnamed(const std::string& directory) {
-#ifdef O_TMPFILE
-  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#else
-  (void)directory;
-  errno = EOPNOTSUPP;
-  return -1;
-#endif
-}
-
-// Gives the unnamed file `fd` the name `path`; false with errno (EEXIST when it is taken).
-bool link_unnamed(int fd, const std::string& path) {
-  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
-    return true;
-  }
-  if (errno != ENOENT && errno != EPERM) {
-    return false;
-  }
-  // Without the capability that an empty path needs, the descriptor's entry in /proc serves.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-// A name in `directory` that nothing holds now, of the temporary file's pattern.
-std::string fresh_temporary_name(const std::string& directory) {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device source;
-  std::string name = directory + "/" + kTemporaryName;
-  for (char& letter : std::span(name).last(6)) {
-    letter = kLetters[source() % kLetters.size()];
-  }
-  return name;
-}
-
 }  // namespace
 
 int reserve_space(int fd, off_t bytes) {
-  if (bytes == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) {
+  if (bytes == 0) {
+    return 0;
+  }
+#if DULM_HAVE_FALLOCATE
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) {
     return 0;
   }
   if (errno != EOPNOTSUPP) {
     return errno;
   }
-  // Where the file system cannot reserve, the blocks are taken by writing past the old data,
-  // which stays as it is; a failure cuts the file back to its old size.
+#endif
+  // Without a reserve that keeps the size, the file grows: the blocks are reserved, or taken by
+  // writing past the old data, which stays as it is; a failure cuts the file back to its old
+  // size.
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     return errno;
   }
+#if DULM_HAVE_POSIX_FALLOCATE
   const int reason = posix_fallocate(fd, 0, bytes);
+#else  // zeros written past the old end (the holes of a sparse target stay unreserved)
+  const int reason = write_zeros(fd, info.st_size, bytes);
+#endif
   if (reason != 0 && ftruncate(fd, info.st_size) != 0) {
     return errno;
   }
@@ -319,6 +301,7 @@ bool OutputFile::place(std::string& error) {
   if (placed_) {
     return true;
   }
+#if DULM_HAVE_RENAMEAT2
   // Exchanging the names keeps the replacement atomic without ext4's flush of data renamed
   // over an existing file; the old data, now under the temporary name, is then removed.
   if (target_exists_ &&
@@ -327,6 +310,7 @@ bool OutputFile::place(std::string& error) {
     temporary_.clear();
     return true;
   }
+#endif
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error = std::strerror(errno);
     return false;

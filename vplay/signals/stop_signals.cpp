@@ -1,6 +1,7 @@
 // The signal flags and the wake-up pipe the handlers write to.
 #include "signals/stop_signals.h"
 
+#include <dulm_config.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <vector>
+
+#include "posix/descriptors.h"
 
 namespace vplay::signals {
 namespace {
@@ -24,12 +27,20 @@ int g_wake_pipe[2] = {-1, -1};
 // causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are not among them:
 // nothing can carry on after one.
 std::vector<int> ending_signals() {
-  std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGTERM,
-                              SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2,   SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+  std::vector<int> numbers = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGTERM, SIGXFSZ, SIGXCPU,
+                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO};
+  // Linux's own, where the host has them.
+#if DULM_HAVE_SIGSTKFLT
+  numbers.push_back(SIGSTKFLT);
+#endif
+#if DULM_HAVE_SIGPWR
+  numbers.push_back(SIGPWR);
+#endif
+#if DULM_HAVE_SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
     numbers.push_back(number);
   }
+#endif
   return numbers;
 }
 
@@ -74,7 +85,7 @@ bool take(std::atomic<int>& count) {
 }  // namespace
 
 void StopSignals::install(bool job_control) {
-  if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (g_wake_pipe[0] < 0 && posix::open_pipe(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
   }
   for (const int number : ending_signals()) {

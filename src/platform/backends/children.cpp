@@ -3,6 +3,7 @@
 #include "platform/backends/children.h"
 
 #include <dirent.h>
+#include <dulm_config.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@ namespace {
 // not waited for beyond this).
 constexpr auto kKillTakesEffect = std::chrono::seconds(1);
 
+#if DULM_HAVE_PROC
+
 // The process in /proc/PID/stat belongs to the group and has not ended (is no zombie).
 bool living_member(const char* pid, pid_t group) {
   char path[64];
@@ -50,14 +53,8 @@ bool living_member(const char* pid, pid_t group) {
          member_of == group && state != 'Z' && state != 'X';
 }
 
-// Some member of the group has not ended. The interpreter, the group's leader and our child,
-// is reaped on the way (its wait status into `status`); members that outlive it belong to
-// another parent and may stay zombies until that one reaps them, so /proc tells them apart.
-bool group_alive(pid_t group, int& status) {
-  reaped(group, status);
-  if (kill(-group, 0) != 0) {
-    return errno == EPERM;
-  }
+// Some member of the group, as /proc lists them, is no zombie (true when /proc cannot be read).
+bool living_member_in_proc(pid_t group) {
   DIR* processes = opendir("/proc");
   if (processes == nullptr) {
     return true;
@@ -71,6 +68,25 @@ bool group_alive(pid_t group, int& status) {
   }
   closedir(processes);
   return alive;
+}
+
+#endif
+
+// Some member of the group has not ended. The interpreter, the group's leader and our child,
+// is reaped on the way (its wait status into `status`); members that outlive it belong to
+// another parent and may stay zombies until that one reaps them, which /proc tells apart.
+// Without /proc, kill alone tells: a zombie counts as living, and the wait for it ends with the
+// grace and the kill as for a living member.
+bool group_alive(pid_t group, int& status) {
+  reaped(group, status);
+  if (kill(-group, 0) != 0) {
+    return errno == EPERM;
+  }
+#if DULM_HAVE_PROC
+  return living_member_in_proc(group);
+#else
+  return true;
+#endif
 }
 
 // The child, or a member of its group, has not ended.

@@ -13,6 +13,7 @@
 #include "platform/backends/backends.h"
 #include "platform/backends/children.h"
 #include "platform/session/program_output.h"
+#include "posix/descriptors.h"
 
 extern char** environ;
 
@@ -110,7 +111,7 @@ class SpawnedPrograms : public DesktopPrograms {
  public:
   std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {
     int pipe_ends[2];
-    if (argv.empty() || pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    if (argv.empty() || posix::open_pipe(pipe_ends, O_CLOEXEC) != 0) {
       return std::nullopt;
     }
     int error = 0;

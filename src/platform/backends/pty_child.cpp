@@ -2,6 +2,7 @@
 // fork/exec with an error pipe that brings a failed exec's reason back.
 #include "platform/backends/pty_child.h"
 
+#include <dulm_config.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -17,6 +18,7 @@
 
 #include "platform/files/executable.h"
 #include "platform/text/text_screen.h"
+#include "posix/descriptors.h"
 
 extern char** environ;
 
@@ -97,7 +99,16 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 // The master side of a new 80 × 25 pseudo-terminal, non-blocking; the slave's path beside it.
 int open_terminal(std::string& slave_path) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
+#if DULM_HAVE_OPENPT_FLAGS
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | kFlags);
+#else  // POSIX names only O_RDWR and O_NOCTTY here: the rest is set after
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && !posix::set_descriptor_flags(master, kFlags)) {
+    close(master);
+    return -1;
+  }
+#endif
   if (master < 0) {
     return -1;
   }
@@ -122,7 +133,7 @@ pid_t start_command(const std::string& shell_path, const std::string& command_li
   std::vector<std::string> environment_storage = child_environment();
   std::vector<char*> environment = pointers_to(environment_storage);
   int error_pipe[2];
-  if (pipe2(error_pipe, O_CLOEXEC) != 0) {
+  if (posix::open_pipe(error_pipe, O_CLOEXEC) != 0) {
     return -1;
   }
   const pid_t child = fork();

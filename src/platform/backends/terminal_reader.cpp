@@ -1,15 +1,13 @@
-// The thread that reads a command's terminal into a bounded buffer, and the eventfd through
+// The thread that reads a command's terminal into a bounded buffer, and the event through
 // which it wakes the window's wait.
 #include "platform/backends/terminal_reader.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <system_error>
 
 namespace platform {
@@ -36,29 +34,10 @@ ssize_t read_terminal(int fd, char* into, std::size_t most) {
   }
 }
 
-void raise_event(int fd) {
-  const std::uint64_t one = 1;
-  (void)!write(fd, &one, sizeof one);
-}
-
-void clear_event(int fd) {
-  std::uint64_t count = 0;
-  (void)!read(fd, &count, sizeof count);
-}
-
-void close_if_open(int fd) {
-  if (fd >= 0) {
-    close(fd);
-  }
-}
-
 }  // namespace
 
-TerminalReader::TerminalReader(int terminal_fd)
-    : terminal_fd_(terminal_fd),
-      ready_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      control_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (ready_fd_ < 0 || control_fd_ < 0) {
+TerminalReader::TerminalReader(int terminal_fd) : terminal_fd_(terminal_fd) {
+  if (!ready_.valid() || !control_.valid()) {
     return;
   }
   held_.reserve(kHeldBytes + kReadBytes);
@@ -71,12 +50,10 @@ TerminalReader::TerminalReader(int terminal_fd)
 
 TerminalReader::~TerminalReader() {
   stop();
-  close_if_open(ready_fd_);
-  close_if_open(control_fd_);
 }
 
 int TerminalReader::ready_fd() const {
-  return thread_.joinable() ? ready_fd_ : terminal_fd_;
+  return thread_.joinable() ? ready_.fd() : terminal_fd_;
 }
 
 bool TerminalReader::take(std::string& bytes) {
@@ -91,13 +68,13 @@ bool TerminalReader::take(std::string& bytes) {
     const std::lock_guard<std::mutex> lock(mutex_);
     bytes.swap(held_);  // held_ gets the caller's buffer, with its room
     if (!at_end_) {
-      clear_event(ready_fd_);
+      ready_.clear();
     }
     room_made = room_wanted_;
     room_wanted_ = false;
   }
   if (room_made) {
-    raise_event(control_fd_);
+    control_.raise();
   }
   return !bytes.empty();
 }
@@ -105,7 +82,7 @@ bool TerminalReader::take(std::string& bytes) {
 void TerminalReader::stop() {
   if (thread_.joinable()) {
     stopping_ = true;
-    raise_event(control_fd_);
+    control_.raise();
     thread_.join();
   }
 }
@@ -135,10 +112,10 @@ bool TerminalReader::wait_until_readable(bool terminal_has_output) {
     if (room && terminal_has_output) {
       return true;
     }
-    pollfd fds[2] = {{control_fd_, POLLIN, 0}, {room ? terminal_fd_ : -1, POLLIN, 0}};
+    pollfd fds[2] = {{control_.fd(), POLLIN, 0}, {room ? terminal_fd_ : -1, POLLIN, 0}};
     if (poll(fds, 2, -1) > 0) {
       if (fds[0].revents != 0) {
-        clear_event(control_fd_);
+        control_.clear();
       }
       terminal_has_output = terminal_has_output || fds[1].revents != 0;
     }
@@ -154,7 +131,7 @@ bool TerminalReader::has_room() {
 void TerminalReader::hold(const char* bytes, std::size_t count) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (held_.empty()) {
-    raise_event(ready_fd_);
+    ready_.raise();
   }
   held_.append(bytes, count);
 }
@@ -162,7 +139,7 @@ void TerminalReader::hold(const char* bytes, std::size_t count) {
 void TerminalReader::finish() {
   const std::lock_guard<std::mutex> lock(mutex_);
   at_end_ = true;
-  raise_event(ready_fd_);
+  ready_.raise();
 }
 
 // What the terminal holds now, up to about kHeldBytes more.

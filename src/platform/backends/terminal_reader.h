@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "posix/event.h"
+
 namespace platform {
 
 class TerminalReader {
@@ -45,8 +47,8 @@ class TerminalReader {
   void read_directly(std::string& bytes);
 
   int terminal_fd_;
-  int ready_fd_ = -1;    // eventfd, readable while held_ has bytes or at the end
-  int control_fd_ = -1;  // eventfd that wakes the thread: room was made, or stop
+  posix::Event ready_;    // raised while held_ has bytes or at the end
+  posix::Event control_;  // wakes the thread: room was made, or stop
   std::mutex mutex_;
   std::string held_;          // read and not yet taken; guarded by mutex_
   bool room_wanted_ = false;  // the thread waits for room; guarded by mutex_

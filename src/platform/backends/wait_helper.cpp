@@ -12,6 +12,7 @@
 
 #include "platform/session/quit.h"
 #include "platform/session/wake_pipe.h"
+#include "posix/descriptors.h"
 
 namespace platform::wait_helper {
 namespace {
@@ -23,7 +24,7 @@ std::atomic<int> watched_fd{-1};
 std::atomic<Uint32> event_type{0};
 
 bool make_pipe(int (&ends)[2]) {
-  return pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
+  return posix::open_pipe(ends, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 void post(Code code, int fd) {

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <filesystem>
-#include <system_error>
+#include <string_view>
 
 namespace platform {
 
 // The folder of the running executable, or an empty path when it cannot be told.
-inline std::filesystem::path executable_directory() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
+std::filesystem::path executable_directory();
+
+// The folder of the program started as `argv0`, found as the shell finds a command: a name with
+// a slash from `working` (the current folder at the start), a bare name in the first folder of
+// `path` (the PATH; an empty entry is the current folder) holding an executable file of that
+// name. Links are resolved; empty when nothing is found.
+std::filesystem::path program_directory(std::string_view argv0, std::string_view path,
+                                        const std::filesystem::path& working);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "posix/descriptors.h"
+
 namespace platform::wake_pipe {
 namespace {
 
@@ -18,7 +20,7 @@ int read_fd = -1;
 bool create() {
   static const bool made = [] {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (posix::open_pipe(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
       return false;
     }
     read_fd = ends[0];

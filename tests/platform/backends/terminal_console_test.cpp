@@ -18,6 +18,7 @@
 
 #include "platform/backends/backends.h"
 #include "platform/dos.h"
+#include "posix/descriptors.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class Redirect {
 };
 
 struct Pipe {
-  Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
+  Pipe() { EXPECT_EQ(posix::open_pipe(fds, O_CLOEXEC), 0); }
   ~Pipe() {
     close_read();
     close_write();

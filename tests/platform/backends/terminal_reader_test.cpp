@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "posix/descriptors.h"
+
 namespace platform {
 namespace {
 
 class Pipe {
  public:
-  Pipe() { EXPECT_EQ(pipe2(ends_, O_CLOEXEC | O_NONBLOCK), 0); }
+  Pipe() { EXPECT_EQ(posix::open_pipe(ends_, O_CLOEXEC | O_NONBLOCK), 0); }
   ~Pipe() {
     close(ends_[0]);
     close_writer();

@@ -3,6 +3,7 @@
 // pause and seek, a key press that stops it with nothing left for the next program, every ending
 // signal during playback and during --wav, a file-size limit, a kill while a target
 // is replaced, and suspending with Ctrl+Z.
+#include <dulm_config.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -307,6 +308,9 @@ TEST_F(WavSignals, EveryEndingSignalLeavesNoFileBehind) {
 }
 
 TEST_F(WavSignals, AKillWhileReplacingATargetLeavesNothingBesideIt) {
+#if !DULM_HAVE_O_TMPFILE
+  GTEST_SKIP() << "no unnamed files here: the named temporary file stays after SIGKILL";
+#endif
   const fs::path target = dir_ / "target";
   fs::create_directory(target);
   const fs::path out = target / "out.wav";

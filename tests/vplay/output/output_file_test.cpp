@@ -1,13 +1,16 @@
-// A target filled in place (here: one with a second hard link): a full disk found before its
-// old data is touched, and signals that arrive during the copy held until it is whole.
+// A target filled in place (here: one with a second hard link): its space reserved, a full disk
+// found before its old data is touched, and signals that arrive during the copy held until it is
+// whole.
 #include "output/output_file.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -86,6 +89,21 @@ TEST_F(FillInPlace, OlderLongerDataIsCutToTheNewLength) {
   std::string error;
   EXPECT_TRUE(fill({}, error)) << error;
   expect_both_names_hold(new_data_);
+}
+
+// However the host reserves (a reserve that keeps the size, posix_fallocate, zeros written past
+// the end), the old data stays and the room for the new is taken.
+TEST_F(FillInPlace, ReservingKeepsTheOldDataAndTakesTheRoom) {
+  std::ofstream(first_) << "old data";
+  const int fd = ::open(first_.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  constexpr off_t kRoom = 1 << 20;
+  EXPECT_EQ(output::reserve_space(fd, kRoom), 0);
+  struct stat info {};
+  ASSERT_EQ(fstat(fd, &info), 0);
+  ::close(fd);
+  EXPECT_GE(std::max<off_t>(info.st_size, info.st_blocks * off_t{512}), kRoom);
+  EXPECT_EQ(read_file(first_).substr(0, 8), "old data");
 }
 
 TEST_F(FillInPlace, AFullDiskIsFoundWhileTheOldDataIsWhole) {
