@@ -145,7 +145,7 @@ CommandEnd PtyShell::run(const std::string& command_line) {
     return not_started(errno);
   }
   const children::ChildEndWakes child_end_wakes;
-  const pid_t child = start_command(shell_path_, command_line, slave_path);
+  const pid_t child = start_command(shell_path_, command_line, slave_path, program_folder_);
   if (child < 0) {
     const int error = errno;
     close(master);

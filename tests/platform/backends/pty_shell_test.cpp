@@ -178,6 +178,45 @@ TEST_F(PtyShellTest, ChildPathStartsWithTheExecutablesDirectory) {
   EXPECT_EQ(contents(out), executable_directory + ":" + std::getenv("PATH"));
 }
 
+// The player is the program folder's, whatever its name holds: PATH cannot name a folder with
+// ':' in it, and split there its pieces would be looked for from the current folder, which holds
+// a b/vplay of its own here. A folder without a player leaves the choice to the inherited PATH.
+TEST_F(PtyShellTest, ThePlayerIsTheProgramFoldersWhateverItsName) {
+  const auto player = [&](const std::filesystem::path& folder, const char* tag) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "vplay")
+        << "#!/bin/sh\nprintf '%s|' " << tag << " \"$@\" > " << quoted(dir.path() / "ran") << "\n";
+    std::filesystem::permissions(folder / "vplay", std::filesystem::perms::owner_all);
+  };
+  player(dir.path() / "b", "relative");
+  player(dir.path() / "x" / "a:b", "program");
+  player(dir.path() / "x" / "ab", "program");
+  std::filesystem::create_directories(dir.path() / "x" / "c:b");
+  const struct {
+    const char* folder;
+    const char* ran;  // nullptr: no player ran
+    bool path_first;  // PATH starts with the folder
+  } cases[] = {
+      {"x/a:b", "program|my 'file'.VOC|/Q|", false},
+      {"x/ab", "program|my 'file'.VOC|/Q|", true},
+      {"x/c:b", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.path() / "ran");
+    const auto folder = dir.path() / c.folder;
+    PtyShell("/bin/sh", folder)
+        .run(in_dir("vplay \"my 'file'.VOC\" /Q; printf %s \"$PATH\" > path"));
+    if (c.ran != nullptr) {
+      EXPECT_EQ(contents(dir.path() / "ran"), c.ran) << c.folder;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "ran")) << c.folder;
+    }
+    EXPECT_EQ(contents(dir.path() / "path"),
+              (c.path_first ? folder.string() + ":" : "") + std::getenv("PATH"))
+        << c.folder;
+  }
+}
+
 TEST_F(PtyShellTest, KeysTypedInTheWindowReachTheCommand) {
   const auto out = dir.path() / "read";
   for (const char32_t c : std::u32string_view(U"h\u00e9")) {
