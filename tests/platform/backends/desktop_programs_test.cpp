@@ -2,7 +2,6 @@
 // read back, a missing one reported as such, and a quit request while one runs.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "platform/session/wake_pipe.h"
+#include "real_wait.h"
 #include "test_files.h"
 
 namespace platform {
@@ -23,22 +23,12 @@ namespace {
 
 constexpr std::size_t kMost = 4097;
 
-// The window's wait as the real one does it, in real time: the watched descriptor, or a
-// wake-up (a child's end), up to the timeout.
+// The window's wait as the real one does it (a child's end wakes it).
 class RealWait : public WindowEvents {
  public:
   RealWait() { wake_pipe::create(); }
   std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
-    pollfd fds[2] = {{wake_pipe::read_end(), POLLIN, 0}, {readable_fd, POLLIN, 0}};
-    if (poll(fds, 2, timeout_ms) > 0) {
-      if (fds[0].revents != 0) {
-        wake_pipe::drain();
-      }
-      if (readable_fd >= 0 && fds[1].revents != 0) {
-        return InputEvent{InputEvent::Kind::Readable, {}, {}};
-      }
-    }
-    return std::nullopt;
+    return wait_for_input(timeout_ms, readable_fd);
   }
   PointerState drop_pending() override { return {}; }
   void set_cursor_visible(bool /*visible*/) override {}

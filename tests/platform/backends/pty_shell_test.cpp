@@ -1,7 +1,6 @@
 // The shell on its pseudo-terminal, with real /bin/sh commands and the window faked: output on
 // the text screen, keys typed in the window reaching the command, how it ended, the child's
 // environment, a failed start, and a quit request ending the command's whole process group.
-#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/session/wake_pipe.h"
 #include "platform/text/text_screen.h"
 #include "platform/text/text_view.h"
+#include "real_wait.h"
 #include "test_files.h"
 
 namespace platform {
@@ -63,16 +63,7 @@ class CommandInput : public WindowEvents {
     }
     // While scripted input waits for the marker, the marker is looked at again soon.
     const int wait_ms = script.empty() ? timeout_ms : std::min(timeout_ms, 10);
-    pollfd fds[2] = {{wake_pipe::read_end(), POLLIN, 0}, {readable_fd, POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) > 0) {
-      if (fds[0].revents != 0) {
-        wake_pipe::drain();
-      }
-      if (readable_fd >= 0 && fds[1].revents != 0) {
-        return InputEvent{InputEvent::Kind::Readable, {}, {}};
-      }
-    }
-    return std::nullopt;
+    return wait_for_input(wait_ms, readable_fd);
   }
 
   PointerState drop_pending() override { return {}; }
