@@ -1,8 +1,10 @@
 // The desktop's programs for real: started as an argv without a shell, their output and status
-// read back, a missing one reported as such, and a quit request while one runs.
+// read back, a missing one reported as such, a quit request or any end of dulm while one runs,
+// and choosers that misbehave, each ended with its whole process group.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -69,7 +71,13 @@ TEST_F(DesktopProgramsTest, RunsTheArgumentsAsTheyAreAndReadsTheAnswer) {
 class QuitAfterFirstOutput : public fakes::WrappedEvents {
  public:
   using WrappedEvents::WrappedEvents;
+  // The process ends at once instead, as it does when the display's connection is lost.
+  bool exit_instead = false;
+
   std::optional<InputEvent> next(int timeout_ms, int readable_fd) override {
+    if (output_seen_ && exit_instead) {
+      std::exit(0);
+    }
     if (output_seen_) {
       return InputEvent{InputEvent::Kind::QuitRequest};
     }
@@ -123,6 +131,36 @@ TEST_F(DesktopProgramsTest, AProgramThatIgnoresTheEndIsKilledAndDulmStillEnds) {
   EXPECT_NE(kill(program, 0), 0) << "the program is gone (killed and reaped)";
 }
 
+// Gone, or a zombie its new parent has yet to reap.
+bool ended(pid_t pid) {
+  if (kill(pid, 0) != 0) {
+    return true;
+  }
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const auto name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.compare(name_end, 3, ") Z") == 0;
+}
+
+TEST_F(DesktopProgramsTest, AnyEndOfDulmWhileAProgramRunsEndsItsWholeGroup) {
+  TempDir temp;
+  const std::string pid_file = (temp.path() / "pid").string();
+  EXPECT_EXIT(
+      {
+        QuitAfterFirstOutput input(wait);
+        input.exit_instead = true;
+        use_events(input);
+        desktop_programs().run(
+            {"sh", "-c", "sleep 600 & echo $! >\"$0\"; echo ready; wait", pid_file}, kMost);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const pid_t member = std::stoi(read_file(pid_file));
+  // The group is ended from a process of its own after the exit: it is waited for here.
+  for (int tries = 0; tries < 1000 && !ended(member); ++tries) {
+    usleep(10'000);
+  }
+  EXPECT_TRUE(ended(member)) << "the program's child outlived dulm";
+}
+
 // Choosers that misbehave, as a `zenity` found first on PATH: each writes the pids of what it
 // starts to the file named by PIDS, and all of them are gone once the run has returned.
 struct Misbehaviour {
@@ -145,16 +183,6 @@ const Misbehaviour kMisbehaviours[] = {
      "trap '' TERM; sleep 1000 >/dev/null & echo $$ $! >\"$PIDS\"; echo /music; exec >&-; wait",
      ProgramRun::End::Ended, "/music\n"},
 };
-
-// Gone, or a zombie its new parent has yet to reap.
-bool ended(pid_t pid) {
-  if (kill(pid, 0) != 0) {
-    return true;
-  }
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const auto name_end = stat.rfind(')');
-  return name_end != std::string::npos && stat.compare(name_end, 3, ") Z") == 0;
-}
 
 class MisbehavingChooser : public DesktopProgramsTest,
                            public ::testing::WithParamInterface<Misbehaviour> {};
