@@ -39,7 +39,7 @@ end_dulm() {
   dulm_pid=
 }
 
-chooser 'sleep 1000 & echo $! >"$PIDS"; exec >&-; wait'
+chooser 'exec >&-; sleep 1000 & echo $! >"$PIDS"; wait'
 start_dulm
 key_in_window ctrl+o
 wait_for '[ -s "$PIDS" ]' 20 || fail "the chooser did not start"
