@@ -32,8 +32,10 @@ const std::string& start_file();
 void remember_folder(const char* directory);
 
 // Asks the user for a folder, starting at `directory`: the desktop's own chooser where one is
-// installed, else a prompt on the text screen. The folder's absolute path, or nullopt when the
-// user cancelled. The screen is as it was before when this returns.
+// installed, else a prompt on the text screen; a chooser that answers more than a path or does
+// not end after its answer is ended, and the prompt asks instead, saying why. The folder's
+// absolute path, or nullopt when the user cancelled. The screen is as it was before when this
+// returns.
 std::optional<std::string> choose_folder(const char* directory);
 
 // The list's keys on the text screen until any key; then the list is back exactly as it was. A

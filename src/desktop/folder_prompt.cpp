@@ -55,10 +55,11 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::optional<std::string> prompt_for_folder(const std::string& start) {
+std::optional<std::string> prompt_for_folder(const std::string& start,
+                                             const std::string& first_message) {
   PromptScreen screen;
   LineEditor line(start);
-  std::string message;
+  std::string message = first_message;
   for (;;) {
     screen.show(line, message);
     const auto input = platform::wait_on_text_screen(-1);

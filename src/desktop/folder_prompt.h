@@ -7,9 +7,11 @@
 
 namespace desktop {
 
-// Asks for a folder on the text screen, the line starting as `start`; the graphics picture
-// comes back as it was when it ends. The absolute path of the folder
-// accepted, or nullopt on Escape. A quit request ends the program as it would anywhere.
-std::optional<std::string> prompt_for_folder(const std::string& start);
+// Asks for a folder on the text screen, the line starting as `start` and `first_message` under
+// it until the first key; the graphics picture comes back as it was when it ends. The absolute
+// path of the folder accepted, or nullopt on Escape. A quit request ends the program as it
+// would anywhere.
+std::optional<std::string> prompt_for_folder(const std::string& start,
+                                             const std::string& first_message = {});
 
 }  // namespace desktop

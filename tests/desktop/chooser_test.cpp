@@ -128,6 +128,29 @@ TEST_F(ChooserTest, WithoutADesktopChooserPromptsOnTheTextScreen) {
   EXPECT_GE(fakes.display.presents, presents_before + 2) << "the prompt, then the list again";
 }
 
+// A chooser dulm had to end: its answer is not taken, and the prompt asks instead, saying why.
+TEST_F(ChooserTest, AChooserThatWasEndedLeavesTheChoiceToThePromptSayingWhy) {
+  const struct {
+    ProgramRun::End end;
+    const char* message;
+  } cases[] = {
+      {ProgramRun::End::TooMuchOutput, "zenity answered more than a folder's path, and was ended."},
+      {ProgramRun::End::Ended, "zenity closed its answer but did not end, and was ended."},
+  };
+  for (const auto& c : cases) {
+    fakes.programs.installed.clear();
+    fakes.programs.runs.clear();
+    watcher.messages.clear();
+    install("zenity", ProgramRun{0, start + "/voices\n", c.end});
+    install("kdialog", {0, start + "/voices\n"});
+    fakes.events.queue_key(named(Name::Escape));
+    EXPECT_EQ(choose(), std::nullopt);
+    EXPECT_EQ(fakes.programs.runs.size(), 1u) << "no other chooser is tried";
+    ASSERT_FALSE(watcher.messages.empty());
+    EXPECT_EQ(watcher.messages[0], c.message);
+  }
+}
+
 TEST_F(ChooserTest, EscapeCancelsThePrompt) {
   fakes.events.type(U"voices");
   fakes.events.queue_key(named(Name::Escape));

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/session/wake_pipe.h"
+
 namespace platform::children {
 
 bool reaped(pid_t child, int& status) {
@@ -115,12 +117,15 @@ void end(pid_t child, Reach reach, int request, int& status) {
     // A kill takes effect when the process next runs: it is gone on return.
     wait_for_end(child, reach, status, kKillTakesEffect);
   }
+  // A group's leader may have ended just as the last member was looked at: reaped here.
+  reaped(child, status);
 }
 
 namespace {
 
-// The group of the command running now (0: none).
+// The group of the command running now (0: none), and what asks it to end.
 volatile pid_t running_group = 0;
+volatile sig_atomic_t running_request = SIGHUP;
 
 // The program's end cannot wait the grace time itself: when the display's connection is lost,
 // Xlib ends the process from more than one thread, and the second end cuts short the first. A
@@ -131,23 +136,25 @@ void end_running_group_at_exit() {
     return;
   }
   running_group = 0;
+  const int request = running_request;
   int status = 0;
   const pid_t ender = fork();
   if (ender == 0) {
-    end(group, Reach::Group, SIGHUP, status);
+    end(group, Reach::Group, request, status);
     _exit(0);
   }
-  if (ender < 0) {  // no time to give: the hang-up, then the kill at once
-    kill(-group, SIGHUP);
+  if (ender < 0) {  // no time to give: the request, then the kill at once
+    kill(-group, request);
     kill(-group, SIGKILL);
   }
 }
 
 }  // namespace
 
-CommandGroup::CommandGroup(pid_t group) {
+CommandGroup::CommandGroup(pid_t group, int request) {
   static const bool ends_at_exit = (std::atexit(end_running_group_at_exit), true);
   (void)ends_at_exit;
+  running_request = request;
   running_group = group;
 }
 
@@ -159,8 +166,20 @@ void CommandGroup::end(int& status) {
   const pid_t group = running_group;
   running_group = 0;
   if (group > 0) {
-    children::end(group, Reach::Group, SIGHUP, status);
+    children::end(group, Reach::Group, running_request, status);
   }
+}
+
+ChildEndWakes::ChildEndWakes() {
+  struct sigaction wake {};
+  wake.sa_handler = [](int) { wake_pipe::wake(); };
+  sigemptyset(&wake.sa_mask);
+  wake.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &wake, &saved_);
+}
+
+ChildEndWakes::~ChildEndWakes() {
+  sigaction(SIGCHLD, &saved_, nullptr);
 }
 
 }  // namespace platform::children

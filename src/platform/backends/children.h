@@ -1,8 +1,9 @@
 // Our children and how they end: reaping one, the one routine that ends a child or a whole
-// process group (a request, 2 s of grace, then SIGKILL), and the command's group ended at any end
-// of the program.
+// process group (a request, 2 s of grace, then SIGKILL), the running group ended at any end of
+// the program, and a child's end waking the window's wait.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -23,19 +24,31 @@ enum class Reach { Child, Group };
 // reaped into `status` on the way.
 void end(pid_t child, Reach reach, int request, int& status);
 
-// The group of the command running now. While the object lives, an end of the program (the
-// display's connection lost, any exit) ends the group too, from a process of its own, since the
-// ending program cannot wait the grace time.
+// The group of the command (or desktop program) running now. While the object lives, an end of
+// the program (the display's connection lost, any exit) ends the group too with `request`, from
+// a process of its own, since the ending program cannot wait the grace time.
 class CommandGroup {
  public:
-  explicit CommandGroup(pid_t group);
+  explicit CommandGroup(pid_t group, int request = SIGHUP);
   ~CommandGroup();
   CommandGroup(const CommandGroup&) = delete;
   CommandGroup& operator=(const CommandGroup&) = delete;
 
-  // Hangs the group up (end() with SIGHUP), at once; the program's end then has nothing left to
-  // do.
+  // Ends the group (end() with the request), at once; the program's end then has nothing left
+  // to do.
   void end(int& status);
+};
+
+// While the object lives, a child's end (SIGCHLD) wakes the window's wait through the wake pipe.
+class ChildEndWakes {
+ public:
+  ChildEndWakes();
+  ~ChildEndWakes();
+  ChildEndWakes(const ChildEndWakes&) = delete;
+  ChildEndWakes& operator=(const ChildEndWakes&) = delete;
+
+ private:
+  struct sigaction saved_ {};
 };
 
 }  // namespace platform::children

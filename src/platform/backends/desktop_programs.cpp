@@ -1,5 +1,6 @@
-// The desktop's programs (the folder choosers), started without a shell, their output a pipe
-// for the core's wait on it (session/program_output.h), and their end on a quit request.
+// The desktop's programs (the folder choosers), started without a shell in a process group of
+// their own, their output a pipe for the core's wait on it (session/program_output.h), and the
+// group's end when the wait asks or dulm ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,12 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// Every signal at its default and none blocked, whatever dulm was started with: the SIGTERM
-// that ends the program on a quit request must reach it.
-class DefaultSignals {
+// A process group of its own, which its children join, so that they are ended with it; every
+// signal at its default and none blocked, whatever dulm was started with: the SIGTERM that ends
+// the group must reach it.
+class SpawnAttributes {
  public:
-  DefaultSignals() {
+  SpawnAttributes() {
     posix_spawnattr_init(&attributes_);
     sigset_t all;
     sigset_t none;
@@ -44,11 +47,13 @@ class DefaultSignals {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes_, &all);
     posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(
+        &attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   }
-  ~DefaultSignals() { posix_spawnattr_destroy(&attributes_); }
-  DefaultSignals(const DefaultSignals&) = delete;
-  DefaultSignals& operator=(const DefaultSignals&) = delete;
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
   const posix_spawnattr_t* get() const { return &attributes_; }
 
  private:
@@ -59,7 +64,7 @@ class DefaultSignals {
 // inherited (its messages reach the terminal that started dulm).
 pid_t start(const std::vector<std::string>& argv, int output, int& error) {
   SpawnActions actions;
-  const DefaultSignals signals;
+  const SpawnAttributes attributes;
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
   std::vector<char*> arguments;
@@ -68,22 +73,20 @@ pid_t start(const std::vector<std::string>& argv, int output, int& error) {
   }
   arguments.push_back(nullptr);
   pid_t child = -1;
-  error =
-      posix_spawnp(&child, arguments[0], actions.get(), signals.get(), arguments.data(), environ);
+  error = posix_spawnp(&child, arguments[0], actions.get(), attributes.get(), arguments.data(),
+                       environ);
   return error == 0 ? child : -1;
 }
 
-int wait_for(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// The program's standard output, the read end of its pipe.
+// The program's standard output, the read end of its pipe, and its process group.
 class ProgramPipe : public ProgramOutput {
  public:
-  ProgramPipe(pid_t child, int output) : child_(child), output_(output) {}
+  ProgramPipe(pid_t child, int output) : child_(child), output_(output), group_(child, SIGTERM) {}
+  // What is left of the group once the run is over (a wrapper's child that closed its output)
+  // is ended with it.
+  ~ProgramPipe() override { end(); }
+  ProgramPipe(const ProgramPipe&) = delete;
+  ProgramPipe& operator=(const ProgramPipe&) = delete;
 
   int ready_fd() override { return output_; }
 
@@ -97,23 +100,38 @@ class ProgramPipe : public ProgramOutput {
     return true;
   }
 
+  std::optional<int> exited() override {
+    int status = 0;
+    if (reaped_ || !children::reaped(child_, status)) {
+      return reaped_ ? std::optional<int>(exit_status_) : std::nullopt;
+    }
+    reaped_ = true;
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_status_;
+  }
+
   void end() override {
     int status = 0;
-    children::end(child_, children::Reach::Child, SIGTERM, status);
+    group_.end(status);
   }
 
  private:
   pid_t child_;
   int output_;
+  children::CommandGroup group_;
+  bool reaped_ = false;
+  int exit_status_ = 0;
 };
 
 class SpawnedPrograms : public DesktopPrograms {
  public:
-  std::optional<ProgramRun> run(const std::vector<std::string>& argv) override {
+  std::optional<ProgramRun> run(const std::vector<std::string>& argv,
+                                std::size_t most_output) override {
     int pipe_ends[2];
     if (argv.empty() || posix::open_pipe(pipe_ends, O_CLOEXEC) != 0) {
       return std::nullopt;
     }
+    const children::ChildEndWakes child_end_wakes;
     int error = 0;
     const pid_t child = start(argv, pipe_ends[1], error);
     close(pipe_ends[1]);
@@ -121,11 +139,9 @@ class SpawnedPrograms : public DesktopPrograms {
       close(pipe_ends[0]);
       return std::nullopt;  // not installed, or not startable: the same to the caller
     }
-    ProgramRun run;
-    ProgramPipe output(child, pipe_ends[0]);
-    const bool ran_to_its_end = read_program_output(output, run.output);
+    ProgramPipe program(child, pipe_ends[0]);
+    ProgramRun run = wait_for_program(program, most_output);
     close(pipe_ends[0]);
-    run.status = ran_to_its_end ? wait_for(child) : 128 + SIGTERM;
     return run;
   }
 };

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/executable.h"
 #include "platform/text/text_screen.h"
 #include "posix/descriptors.h"
 
@@ -43,9 +42,15 @@ bool named(const char* variable, std::string_view name) {
   return std::strncmp(variable, name.data(), name.size()) == 0;
 }
 
-// The parent's environment with PATH starting at the executable's directory, TERM for our
-// emulator and the size variables of another terminal left out.
-std::vector<std::string> child_environment() {
+// PATH cannot name a folder whose name holds its separator ':', and a relative entry would be
+// looked for from the current folder.
+bool fits_in_path(const std::filesystem::path& folder) {
+  return folder.is_absolute() && folder.native().find(':') == std::string::npos;
+}
+
+// The parent's environment with PATH starting at the program's folder where PATH can name it,
+// TERM for our emulator and the size variables of another terminal left out.
+std::vector<std::string> child_environment(const std::filesystem::path& program_folder) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!named(*variable, "PATH=") && !named(*variable, "TERM=") && !named(*variable, "COLUMNS=") &&
@@ -53,10 +58,26 @@ std::vector<std::string> child_environment() {
       variables.emplace_back(*variable);
     }
   }
-  const std::string directory = executable_directory().string();
-  variables.push_back("PATH=" + (directory.empty() ? "" : directory + ":") + inherited_path());
+  const bool first = fits_in_path(program_folder);
+  variables.push_back("PATH=" + (first ? program_folder.string() + ":" : "") + inherited_path());
   variables.emplace_back(kTerminalType);
   return variables;
+}
+
+// Where PATH cannot name the program's folder, `vplay` is made a shell function running the
+// folder's player by its absolute path, handed over as $1 so that no quoting is needed; the
+// command line itself is run as it is.
+constexpr char kPlayerByPath[] = "dulm_player=$1; shift; vplay() { \"$dulm_player\" \"$@\"; }\n";
+
+std::vector<std::string> shell_arguments(const std::string& shell_path,
+                                         const std::string& command_line,
+                                         const std::filesystem::path& program_folder) {
+  const std::filesystem::path player = program_folder / "vplay";
+  if (!fits_in_path(program_folder) && program_folder.is_absolute() &&
+      access(player.c_str(), X_OK) == 0) {
+    return {shell_path, "-c", kPlayerByPath + command_line, shell_path, player.string()};
+  }
+  return {shell_path, "-c", command_line};
 }
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
@@ -127,10 +148,11 @@ int open_terminal(std::string& slave_path) {
 
 // Starts the interpreter on the terminal; its pid, or -1 with errno set.
 pid_t start_command(const std::string& shell_path, const std::string& command_line,
-                    const std::string& slave_path) {
-  std::vector<std::string> arguments_storage{shell_path, "-c", command_line};
+                    const std::string& slave_path, const std::filesystem::path& program_folder) {
+  std::vector<std::string> arguments_storage =
+      shell_arguments(shell_path, command_line, program_folder);
   std::vector<char*> arguments = pointers_to(arguments_storage);
-  std::vector<std::string> environment_storage = child_environment();
+  std::vector<std::string> environment_storage = child_environment(program_folder);
   std::vector<char*> environment = pointers_to(environment_storage);
   int error_pipe[2];
   if (posix::open_pipe(error_pipe, O_CLOEXEC) != 0) {

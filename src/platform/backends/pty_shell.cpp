@@ -20,7 +20,6 @@
 #include "platform/backends/children.h"
 #include "platform/backends/pty_child.h"
 #include "platform/backends/terminal_reader.h"
-#include "platform/session/wake_pipe.h"
 #include "platform/text/command_session.h"
 
 namespace platform {
@@ -42,24 +41,6 @@ class Descriptor {
 
  private:
   int fd_;
-};
-
-// SIGCHLD wakes the wait, so the end of the command is seen at once.
-class ChildEndWakes {
- public:
-  ChildEndWakes() {
-    struct sigaction wake {};
-    wake.sa_handler = [](int) { wake_pipe::wake(); };
-    sigemptyset(&wake.sa_mask);
-    wake.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-    sigaction(SIGCHLD, &wake, &saved_);
-  }
-  ~ChildEndWakes() { sigaction(SIGCHLD, &saved_, nullptr); }
-  ChildEndWakes(const ChildEndWakes&) = delete;
-  ChildEndWakes& operator=(const ChildEndWakes&) = delete;
-
- private:
-  struct sigaction saved_ {};
 };
 
 // Keys for the command's terminal, written without ever waiting: what the terminal cannot take
@@ -163,8 +144,8 @@ CommandEnd PtyShell::run(const std::string& command_line) {
   if (master < 0) {
     return not_started(errno);
   }
-  const ChildEndWakes child_end_wakes;
-  const pid_t child = start_command(shell_path_, command_line, slave_path);
+  const children::ChildEndWakes child_end_wakes;
+  const pid_t child = start_command(shell_path_, command_line, slave_path, program_folder_);
   if (child < 0) {
     const int error = errno;
     close(master);

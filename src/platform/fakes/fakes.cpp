@@ -203,7 +203,8 @@ CommandEnd FakeShell::run(const std::string& command_line) {
   return result;
 }
 
-std::optional<ProgramRun> FakePrograms::run(const std::vector<std::string>& argv) {
+std::optional<ProgramRun> FakePrograms::run(const std::vector<std::string>& argv,
+                                            std::size_t /*most_output*/) {
   runs.push_back(argv);
   const auto program = installed.find(argv.empty() ? std::string() : argv.front());
   if (program == installed.end() || program->second.empty()) {

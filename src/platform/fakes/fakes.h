@@ -195,7 +195,8 @@ class FakeProcessEnd : public ProcessEnd {
 // is recorded.
 class FakePrograms : public DesktopPrograms {
  public:
-  std::optional<ProgramRun> run(const std::vector<std::string>& argv) override;
+  std::optional<ProgramRun> run(const std::vector<std::string>& argv,
+                                std::size_t most_output) override;
 
   std::map<std::string, std::deque<ProgramRun>> installed;
   std::vector<std::vector<std::string>> runs;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -187,15 +188,18 @@ class ProcessEnd {
   [[noreturn]] virtual void exit(int status) = 0;
 };
 
-// How a desktop program (a folder chooser) ended: its exit status and what it wrote to standard
+// How a desktop program (a folder chooser) ended: by itself with its exit status, or ended by
+// dulm (it wrote more than it may, or it did not end in time); and what it wrote to standard
 // output.
 struct ProgramRun {
-  int status = 0;
+  enum class End { Exited, TooMuchOutput, Ended };
+  int status = 0;  // Exited: its exit status
   std::string output;
+  End end = End::Exited;
 };
 
-// A desktop program's standard output while it runs (the back-end's pipe, or a script in tests),
-// for the core's wait on it (session/program_output.h).
+// A desktop program while it runs (the back-end's pipe and process group, or a script in
+// tests), for the core's wait on it (session/program_output.h).
 class ProgramOutput {
  public:
   virtual ~ProgramOutput() = default;
@@ -203,17 +207,22 @@ class ProgramOutput {
   virtual int ready_fd() = 0;
   // Appends what can be read now to `text`; false once the program has closed its output.
   virtual bool read(std::string& text) = 0;
-  // Asks the program to end; one that ignores the request is killed after 2 s.
+  // The program's exit status once it has ended (its end wakes the window's wait).
+  virtual std::optional<int> exited() = 0;
+  // Ends the program's whole process group: SIGTERM, and SIGKILL for what outlives it by 2 s.
   virtual void end() = 0;
 };
 
-// Programs of the desktop, run with their arguments as an argv (no shell) while the window
-// stays as it is; a quit request meanwhile ends the program and then the process.
+// Programs of the desktop, run with their arguments as an argv (no shell) in a process group of
+// their own while the window stays as it is; a quit request meanwhile ends the group and then
+// the process, and so does any other end of dulm.
 class DesktopPrograms {
  public:
   virtual ~DesktopPrograms() = default;
-  // How the program ran; nullopt when no such program is installed.
-  virtual std::optional<ProgramRun> run(const std::vector<std::string>& argv) = 0;
+  // How the program ran, reading at most `most_output` bytes of its output; nullopt when no such
+  // program is installed.
+  virtual std::optional<ProgramRun> run(const std::vector<std::string>& argv,
+                                        std::size_t most_output) = 0;
 };
 
 // The folder last listed, kept per user between runs.

@@ -1,7 +1,6 @@
 // The shell on its pseudo-terminal, with real /bin/sh commands and the window faked: output on
 // the text screen, keys typed in the window reaching the command, how it ended, the child's
 // environment, a failed start, and a quit request ending the command's whole process group.
-#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/session/wake_pipe.h"
 #include "platform/text/text_screen.h"
 #include "platform/text/text_view.h"
+#include "real_wait.h"
 #include "test_files.h"
 
 namespace platform {
@@ -63,16 +63,7 @@ class CommandInput : public WindowEvents {
     }
     // While scripted input waits for the marker, the marker is looked at again soon.
     const int wait_ms = script.empty() ? timeout_ms : std::min(timeout_ms, 10);
-    pollfd fds[2] = {{wake_pipe::read_end(), POLLIN, 0}, {readable_fd, POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) > 0) {
-      if (fds[0].revents != 0) {
-        wake_pipe::drain();
-      }
-      if (readable_fd >= 0 && fds[1].revents != 0) {
-        return InputEvent{InputEvent::Kind::Readable, {}, {}};
-      }
-    }
-    return std::nullopt;
+    return wait_for_input(wait_ms, readable_fd);
   }
 
   PointerState drop_pending() override { return {}; }
@@ -176,6 +167,45 @@ TEST_F(PtyShellTest, ChildPathStartsWithTheExecutablesDirectory) {
   const std::string executable_directory =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   EXPECT_EQ(contents(out), executable_directory + ":" + std::getenv("PATH"));
+}
+
+// The player is the program folder's, whatever its name holds: PATH cannot name a folder with
+// ':' in it, and split there its pieces would be looked for from the current folder, which holds
+// a b/vplay of its own here. A folder without a player leaves the choice to the inherited PATH.
+TEST_F(PtyShellTest, ThePlayerIsTheProgramFoldersWhateverItsName) {
+  const auto player = [&](const std::filesystem::path& folder, const char* tag) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "vplay")
+        << "#!/bin/sh\nprintf '%s|' " << tag << " \"$@\" > " << quoted(dir.path() / "ran") << "\n";
+    std::filesystem::permissions(folder / "vplay", std::filesystem::perms::owner_all);
+  };
+  player(dir.path() / "b", "relative");
+  player(dir.path() / "x" / "a:b", "program");
+  player(dir.path() / "x" / "ab", "program");
+  std::filesystem::create_directories(dir.path() / "x" / "c:b");
+  const struct {
+    const char* folder;
+    const char* ran;  // nullptr: no player ran
+    bool path_first;  // PATH starts with the folder
+  } cases[] = {
+      {"x/a:b", "program|my 'file'.VOC|/Q|", false},
+      {"x/ab", "program|my 'file'.VOC|/Q|", true},
+      {"x/c:b", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.path() / "ran");
+    const auto folder = dir.path() / c.folder;
+    PtyShell("/bin/sh", folder)
+        .run(in_dir("vplay \"my 'file'.VOC\" /Q; printf %s \"$PATH\" > path"));
+    if (c.ran != nullptr) {
+      EXPECT_EQ(contents(dir.path() / "ran"), c.ran) << c.folder;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "ran")) << c.folder;
+    }
+    EXPECT_EQ(contents(dir.path() / "path"),
+              (c.path_first ? folder.string() + ":" : "") + std::getenv("PATH"))
+        << c.folder;
+  }
 }
 
 TEST_F(PtyShellTest, KeysTypedInTheWindowReachTheCommand) {
