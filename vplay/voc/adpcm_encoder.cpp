@@ -241,10 +241,7 @@ struct AdpcmEncoder::Search {
 };
 
 AdpcmEncoder::AdpcmEncoder(Codec codec, unsigned channels, int beam)
-    : codec_(codec),
-      channels_(channels),
-      beam_(beam),
-      search_(new Search{make_search(codec, channels, beam)}) {}
+    : search_(new Search{make_search(codec, channels, beam)}) {}
 
 AdpcmEncoder::~AdpcmEncoder() = default;
 AdpcmEncoder::AdpcmEncoder(AdpcmEncoder&&) noexcept = default;

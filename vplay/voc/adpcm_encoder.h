@@ -44,9 +44,6 @@ class AdpcmEncoder {
  private:
   friend struct AdpcmEncoderProbe;
   struct Search;
-  Codec codec_;
-  unsigned channels_;
-  int beam_;
   std::unique_ptr<Search> search_;
 };
 
