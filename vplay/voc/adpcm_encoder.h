@@ -17,7 +17,6 @@ namespace vplay::voc {
 // 0.4 dB (SNR) of 64 on speech, in under a quarter of the time.
 inline constexpr int kDefaultAdpcmBeam = 16;
 
-// The private members are the encoder's own choice; the public calls are fixed.
 // Encodes one channel layout of one ADPCM codec (adpcm4, adpcm3, adpcm2 or adpcm16) as a byte
 // stream. The state carries over between calls, so a long sound may be given in pieces and split
 // into a sound block and continuations anywhere between the bytes appended.
