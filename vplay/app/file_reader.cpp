@@ -9,9 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
+#include "output/temporary_file.h"
 #include "signals/stop_signals.h"
 
 namespace vplay::app {
@@ -60,17 +60,7 @@ bool FileReader::open(const std::string& path, std::string& reason) {
 
 bool FileReader::open_copy(std::span<const std::uint8_t> prefix, voc::ByteReader& stream,
                            std::string& reason) {
-  std::error_code error;
-  const std::string folder = std::filesystem::temp_directory_path(error).string();
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    // Where the file system has no files without a name, a named one loses its name at once.
-    std::string name = folder + "/.vplay-XXXXXX";
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ >= 0) {
-      ::unlink(name.c_str());
-    }
-  }
+  fd_ = output::open_scratch(output::temporary_folder());
   owns_fd_ = fd_ >= 0;
   std::vector<std::uint8_t> piece(256 * 1024);
   bool ok = fd_ >= 0 && write_all(fd_, prefix);

@@ -29,6 +29,19 @@ int open_unnamed(const std::string& directory) {
 #endif
 }
 
+int open_scratch(const std::string& directory) {
+  const int fd = open_unnamed(directory);
+  if (fd >= 0) {
+    return fd;
+  }
+  std::string name = directory + "/" + kTemporaryName;
+  const int named = mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) {
+    ::unlink(name.c_str());
+  }
+  return named;
+}
+
 bool link_unnamed(int fd, const std::string& path) {
 #if DULM_HAVE_O_TMPFILE
   if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {

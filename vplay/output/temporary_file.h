@@ -16,6 +16,10 @@ std::string temporary_folder();
 // where the system or the file system has none (the caller then names one).
 int open_unnamed(const std::string& directory);
 
+// A file for this process alone, gone once it is closed: without a name where it can be, else
+// named and unlinked at once; -1 with errno.
+int open_scratch(const std::string& directory);
+
 // Gives the unnamed file `fd` the name `path`; false with errno (EEXIST when it is taken).
 bool link_unnamed(int fd, const std::string& path);
 
